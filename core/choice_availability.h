@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tonarik {
+
+// Whether the semitone box (Combo1) and the register box (Combo2) accept input.
+struct ChoiceAvailability {
+  bool semitoneEnabled = true;
+  bool registerEnabled = true;
+
+  bool operator==(const ChoiceAvailability&) const = default;
+};
+
+// ミ and シ have no sharp on the phone's keypad, and a rest has neither a
+// sharp nor a register. Any other value, -1 included, enables both boxes.
+ChoiceAvailability UpdateChoiceBoxes(std::int16_t pitchIndex);
+
+}  // namespace tonarik

@@ -1,0 +1,40 @@
+#pragma once
+// Turns one press of the enter button into what the main window must do:
+// the status sentence, the pieces to append to the code text (each piece is
+// one replacement of the text of its own, in this order), the resets of the
+// two boxes and the new LastPitch. The window only applies the result.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "note_choice.h"
+
+namespace tonarik {
+
+// LastPitch when no entry has been made, or the code text was emptied. No
+// selection index is ever 8, so it matches nothing.
+inline constexpr std::int32_t NoLastPitch = 8;
+
+// The value of the auto-reset toggle that means "on"; any other value is off.
+inline constexpr int AutoResetOn = 1;
+
+struct NoteEntry {
+  std::u16string status;
+  std::vector<std::u16string> pieces;
+  bool resetSemitone = false;  // set Combo1 back to index 0
+  bool resetRegister = false;  // set Combo2 back to index 0
+  std::int32_t lastPitch = NoLastPitch;
+
+  bool operator==(const NoteEntry&) const = default;
+};
+
+NoteEntry ComposeNote(const NoteChoice& choice, int autoResetValue, bool codeTextEmpty,
+                      std::int32_t lastPitch);
+
+// The rule behind the Change event of Text1: once the code text is exactly
+// empty, the next entry can be no repeat of anything.
+std::int32_t LastPitchAfterTextChange(std::u16string_view codeText, std::int32_t lastPitch);
+
+}  // namespace tonarik

@@ -1,0 +1,11 @@
+#pragma once
+
+class QApplication;
+
+namespace tonarik {
+
+// What the program sets up once before its first window: resources, font
+// substitutes for the Japanese faces, Qt's own Japanese translations.
+void setUpApplication(QApplication& app);
+
+}  // namespace tonarik

@@ -1,0 +1,59 @@
+#pragma once
+// The main window. It reads the choice boxes, hands them to the note-coding
+// core and applies what comes back; it owns LastPitch and the save dialog's
+// remembered file name.
+
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+
+#include "note_choice.h"
+#include "note_composer.h"
+
+namespace Ui {
+class Form1;
+}
+
+namespace tonarik {
+
+class SaveFileService;
+class ShellService;
+
+class Form1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  Form1(ShellService& shell, SaveFileService& files, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  std::int32_t lastPitch() const { return LastPitch; }
+  // The file name the save dialog proposes next ("tonarik.txt" until a save
+  // is confirmed, then the path confirmed last).
+  const QString& saveFileName() const { return m_saveFileName; }
+
+  NoteChoice currentNoteChoice() const;
+
+ public slots:
+  void AddNote();
+
+ private slots:
+  // Named for Qt's connectSlotsByName, after the controls of form1.ui.
+  void on_List1_itemSelectionChanged();
+  void on_Command1_clicked();
+  void on_Text1_textChanged();
+  void on_Sve_triggered();
+  void on_Bye_triggered();
+  void on_HlpInd_triggered();
+  void on_Veri_triggered();
+
+ private:
+  void Form1_Load();
+
+  std::unique_ptr<Ui::Form1> ui;
+  ShellService& m_shell;
+  SaveFileService& m_files;
+  QString m_saveFileName;
+  std::int32_t LastPitch = NoLastPitch;
+};
+
+}  // namespace tonarik
