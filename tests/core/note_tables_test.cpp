@@ -1,1 +1,54 @@
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "note_choice.h"
+#include "note_tables.h"
+
+namespace tonarik {
+namespace {
+
+template <std::size_t N>
+std::vector<std::u16string_view> entries(const std::array<std::u16string_view, N>& table) {
+  return {table.begin(), table.end()};
+}
+
+using Texts = std::vector<std::u16string_view>;
+
+// The order is the code format: a swapped entry would silently code every
+// later note wrongly.
+TEST(NoteTables, HoldExactTextsInCodeOrder) {
+  EXPECT_EQ(entries(PitchTable), (Texts{u"ド", u"レ", u"ミ", u"ファ", u"ソ", u"ラ", u"シ", u"休"}));
+  EXPECT_EQ(entries(LengthTable),
+            (Texts{u"4分", u"付点8分", u"8分", u"16分", u"全", u"付点2分", u"2分", u"付点4分"}));
+  EXPECT_EQ(entries(SharpTable), (Texts{u"#なし", u"#あり"}));
+  EXPECT_EQ(entries(RegisterTable), (Texts{u"中音域", u"低音域", u"高音域"}));
+}
+
+TEST(NoteTables, DigitsAndSharpAreAscii) {
+  EXPECT_EQ(LengthTable[0][0], u'4');
+  EXPECT_EQ(LengthTable[3].substr(0, 2), u"16");
+  EXPECT_EQ(SharpTable[1][0], u'#');
+}
+
+TEST(NoteTables, EntryTextOutsideATableIsEmpty) {
+  EXPECT_EQ(entryText(PitchTable, 7), u"休");
+  for (int index : {-32768, -1, 8, 32767}) EXPECT_TRUE(entryText(PitchTable, index).empty()) << index;
+  EXPECT_TRUE(entryText(SharpTable, 2).empty());
+  EXPECT_TRUE(entryText(RegisterTable, 3).empty());
+}
+
+TEST(NoteChoice, InitialChoiceIsNoPitchNaturalMiddleNoLength) {
+  const NoteChoice choice = initialNoteChoice();
+  EXPECT_EQ(choice.pitchIndex, -1);
+  EXPECT_EQ(choice.sharpIndex, 0);
+  EXPECT_EQ(choice.registerIndex, 0);
+  EXPECT_EQ(choice.lengthIndex, -1);
+  EXPECT_EQ(choice.pitchText, u"");
+  EXPECT_EQ(choice.sharpText, u"#なし");
+  EXPECT_EQ(choice.registerText, u"中音域");
+  EXPECT_EQ(choice.lengthText, u"");
+}
+
+}  // namespace
+}  // namespace tonarik
