@@ -1,7 +1,147 @@
 #include "shift_jis.h"
 
-namespace tonarik {
+#include <cstddef>
+#include <stdexcept>
 
-std::string toCodePage932(std::u16string_view) { return {}; }  // TODO: filled in by the save work
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#else
+#include <iconv.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace tonarik {
+namespace {
+
+constexpr char Substitute = '?';
+
+// Code page 932 has nothing outside the Basic Multilingual Plane, so the
+// surrogates are settled here, the same way on every platform, and the
+// platform converter only ever sees whole BMP characters.
+bool isSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// No character of code page 932 takes more than two bytes.
+constexpr std::size_t MaxBytesPerUnit = 2;
+
+#ifdef _WIN32
+
+class Converter {
+ public:
+  // Whole runs at a time; the limit keeps the length within an int.
+  void appendRun(std::u16string_view run, std::string& out) const {
+    constexpr std::size_t Chunk = std::size_t{1} << 20;
+    for (std::size_t start = 0; start < run.size(); start += Chunk) {
+      const auto part = run.substr(start, Chunk);
+      const auto old = out.size();
+      out.resize(old + part.size() * MaxBytesPerUnit);
+      // No best fit: a character the code page lacks becomes "?", as on
+      // every other platform, instead of a look-alike.
+      BOOL usedDefault = FALSE;
+      const int written = WideCharToMultiByte(
+          932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<LPCWCH>(part.data()), static_cast<int>(part.size()),
+          out.data() + old, static_cast<int>(part.size() * MaxBytesPerUnit), "?", &usedDefault);
+      if (written <= 0) {
+        throw std::runtime_error("code page 932 conversion failed (error " + std::to_string(GetLastError()) +
+                                 ")");
+      }
+      out.resize(old + static_cast<std::size_t>(written));
+    }
+  }
+};
+
+#else
+
+class Converter {
+ public:
+  Converter()
+      : m_cd(iconv_open("CP932", std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE")) {
+    if (m_cd == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("no code page 932 converter: ") + std::strerror(errno));
+    }
+  }
+  ~Converter() { iconv_close(m_cd); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // The whole run in one call; on a character the code page lacks, one "?"
+  // for it and on with the rest.
+  void appendRun(std::u16string_view run, std::string& out) const {
+    const auto old = out.size();
+    out.resize(old + run.size() * MaxBytesPerUnit);
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(run.data()));
+    std::size_t inLeft = run.size() * sizeof(char16_t);
+    char* outStart = out.data() + old;
+    char* outNext = outStart;
+    std::size_t outLeft = run.size() * MaxBytesPerUnit;
+    while (inLeft > 0) {
+      if (iconv(m_cd, &in, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1)) break;
+      if (errno == EILSEQ || errno == EINVAL) {
+        // The unconvertible character's own two bytes of room hold the "?".
+        *outNext++ = Substitute;
+        --outLeft;
+        in += sizeof(char16_t);
+        inLeft -= sizeof(char16_t);
+      } else {
+        throw std::runtime_error(std::string("code page 932 conversion failed: ") + std::strerror(errno));
+      }
+    }
+    out.resize(old + static_cast<std::size_t>(outNext - outStart));
+  }
+
+ private:
+  iconv_t m_cd;
+};
+
+#endif
+
+}  // namespace
+
+std::string toCodePage932(std::u16string_view text) {
+  const Converter converter;
+  std::string out;
+  out.reserve(text.size() * MaxBytesPerUnit);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t runEnd = i;
+    while (runEnd < text.size() && !isSurrogate(text[runEnd])) ++runEnd;
+    if (runEnd > i) converter.appendRun(text.substr(i, runEnd - i), out);
+    if (runEnd == text.size()) break;
+    out += Substitute;
+    const bool pair =
+        isHighSurrogate(text[runEnd]) && runEnd + 1 < text.size() && isLowSurrogate(text[runEnd + 1]);
+    i = runEnd + (pair ? 2 : 1);
+  }
+  return out;
+}
+
+std::u16string withCrLfLineBreaks(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    switch (c) {
+      case u'\r':
+        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        [[fallthrough]];
+      case u'\n':
+      case u'\u2028':
+      case u'\u2029':
+        out += u"\r\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string codeFileBytes(std::u16string_view codeText) { return toCodePage932(withCrLfLineBreaks(codeText)); }
 
 }  // namespace tonarik

@@ -7,7 +7,20 @@
 namespace tonarik {
 
 // The text in code page 932 (Shift_JIS as Windows has it). A character the
-// code page lacks becomes one "?" (a surrogate pair is one character).
+// code page lacks becomes one "?": a surrogate pair is one character, and a
+// lone surrogate half is one "?" too. Throws std::runtime_error when the
+// system has no converter for the code page, so that a save can never write
+// a mangled file silently.
 std::string toCodePage932(std::u16string_view text);
+
+// The text with every line break written as CR LF. A line break is CR LF,
+// a lone LF, a lone CR, U+2028 LINE SEPARATOR or U+2029 PARAGRAPH SEPARATOR:
+// everything the text box shows as a new line. Nothing is added at the end.
+std::u16string withCrLfLineBreaks(std::u16string_view text);
+
+// The whole content of a saved code file for `codeText`: its lines joined by
+// CR LF, in code page 932, with no byte-order mark and no line end after the
+// last line, so the file holds exactly what the text box shows.
+std::string codeFileBytes(std::u16string_view codeText);
 
 }  // namespace tonarik

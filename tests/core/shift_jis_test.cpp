@@ -1,1 +1,119 @@
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "shift_jis.h"
+
+namespace tonarik {
+namespace {
+
+// Bytes written as spaced hex, "31 81 40", so a failure shows where it goes wrong.
+std::string hex(std::string_view bytes) {
+  static constexpr char Digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += Digits[b >> 4];
+    out += Digits[b & 0xF];
+  }
+  return out;
+}
+
+// The code text after the six presses of the composer's worked example.
+constexpr std::u16string_view WorkedExample =
+    u"1　　→　　1　　*×2　　3×2　　*　　4×6　　*×3　　0　　*×4　　→　　0　　*×1　　";
+constexpr std::string_view WorkedExampleHex =
+    "31 81 40 81 40 81 A8 81 40 81 40 31 81 40 81 40 2A 81 7E 32 81 40 81 40 33 81 7E 32 81 40 81 40 "
+    "2A 81 40 81 40 34 81 7E 36 81 40 81 40 2A 81 7E 33 81 40 81 40 30 81 40 81 40 2A 81 7E 34 81 40 "
+    "81 40 81 A8 81 40 81 40 30 81 40 81 40 2A 81 7E 31 81 40 81 40";
+
+struct ConversionCase {
+  const char* name;
+  std::u16string_view text;
+  std::string_view expectedHex;
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
+class ToCodePage932 : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(ToCodePage932, GivesExactBytes) {
+  EXPECT_EQ(hex(toCodePage932(GetParam().text)), GetParam().expectedHex);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToCodePage932,
+    ::testing::Values(
+        ConversionCase{"Empty", u"", ""},
+        ConversionCase{"ComposerSymbols", u"×→\u3000", "81 7E 81 A8 81 40"},
+        ConversionCase{"AsciiStaysSingleBytes", u"0123456789*-", "30 31 32 33 34 35 36 37 38 39 2A 2D"},
+        ConversionCase{"WorkedExample", WorkedExample, WorkedExampleHex},
+        ConversionCase{"KanaAndKanji", u"ド休音域ｱ", "83 68 8B 78 89 B9 88 E6 B1"},
+        // Windows' own extensions, which plain Shift_JIS lacks.
+        ConversionCase{"NecAndIbmExtensions", u"①髙", "87 40 FB FC"},
+        ConversionCase{"LackingCharactersBecomeOneQuestionMarkEach", u"ß€é", "3F 3F 3F"},
+        ConversionCase{"ConversionGoesOnAfterALackingCharacter", u"1€2ß3", "31 3F 32 3F 33"},
+        ConversionCase{"SurrogatePairIsOneCharacter", u"1😀2", "31 3F 32"},
+        ConversionCase{"LoneHighSurrogate", u"1\xD83D" u"2", "31 3F 32"},
+        ConversionCase{"LoneLowSurrogate", u"1\xDE00" u"2", "31 3F 32"},
+        ConversionCase{"HighSurrogateAtTheEnd", u"1\xD83D", "31 3F"},
+        ConversionCase{"SwappedPairIsTwoLoneHalves", u"\xDE00\xD83D", "3F 3F"},
+        // A leading U+FEFF is a character of the text, never a byte-order mark.
+        ConversionCase{"ByteOrderMarkIsNotInterpreted", u"\uFEFF1", "3F 31"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LineBreakCase {
+  const char* name;
+  std::u16string_view text;
+  std::u16string_view expected;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
+
+class WithCrLfLineBreaks : public ::testing::TestWithParam<LineBreakCase> {};
+
+TEST_P(WithCrLfLineBreaks, WritesEveryBreakAsCrLf) {
+  EXPECT_EQ(withCrLfLineBreaks(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WithCrLfLineBreaks,
+    ::testing::Values(LineBreakCase{"Empty", u"", u""},
+                      LineBreakCase{"NoBreak", u"1　　", u"1　　"},
+                      LineBreakCase{"LineFeed", u"1\n2", u"1\r\n2"},
+                      LineBreakCase{"CrLfStaysOnePair", u"1\r\n2", u"1\r\n2"},
+                      LineBreakCase{"LoneCarriageReturn", u"1\r2", u"1\r\n2"},
+                      LineBreakCase{"LineSeparator", u"1\u20282", u"1\r\n2"},
+                      LineBreakCase{"ParagraphSeparator", u"1\u20292", u"1\r\n2"},
+                      LineBreakCase{"EmptyLinesKept", u"\n\n", u"\r\n\r\n"},
+                      LineBreakCase{"LineFeedThenCarriageReturnAreTwoBreaks", u"1\n\r2", u"1\r\n\r\n2"},
+                      LineBreakCase{"CarriageReturnThenCrLf", u"1\r\r\n2", u"1\r\n\r\n2"},
+                      LineBreakCase{"TrailingBreakKeptNothingAdded", u"1\n", u"1\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CodeFileBytes, HoldExactlyTheTextWithoutBomOrTrailingLineEnd) {
+  EXPECT_EQ(hex(codeFileBytes(WorkedExample)), WorkedExampleHex);
+  EXPECT_EQ(codeFileBytes(u""), "");
+  EXPECT_EQ(hex(codeFileBytes(u"1　　\n→　　1\n")), "31 81 40 81 40 0D 0A 81 A8 81 40 81 40 31 0D 0A");
+}
+
+TEST(CodeFileBytes, LineBreakNextToLackingCharacter) {
+  EXPECT_EQ(codeFileBytes(u"€\n😀"), "?\r\n?");
+}
+
+// Far more text than any single conversion step, with lacking characters
+// spread through it, so run boundaries and substitutions meet.
+TEST(CodeFileBytes, LongTextKeepsEveryCharacter) {
+  std::u16string text;
+  std::string expected;
+  for (int i = 0; i < 50'000; ++i) {
+    text += u"1×2\u3000€😀\n";
+    expected += "1\x81\x7e" "2\x81\x40??\r\n";
+  }
+  EXPECT_EQ(codeFileBytes(text), expected);
+}
+
+}  // namespace
+}  // namespace tonarik
