@@ -1,0 +1,72 @@
+#include <QDir>
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#include <commdlg.h>
+
+#include "save_file_service.h"
+#include "whole_file_writer.h"
+
+namespace tonarik {
+namespace {
+
+// "Text File(*.txt)" becomes the system's "Text File(*.txt)\0*.txt\0\0":
+// the text as listed, then the patterns inside its last parentheses.
+std::wstring systemFilter(const QString& filter) {
+  const auto open = filter.lastIndexOf(u'(');
+  const auto close = filter.lastIndexOf(u')');
+  QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : QStringLiteral("*.*");
+  patterns.replace(u' ', u';');
+  std::wstring spec = filter.toStdWString();
+  spec += L'\0';
+  spec += patterns.toStdWString();
+  spec += L'\0';
+  return spec;  // c_str() adds the closing second null
+}
+
+class WindowsSaveFileService final : public SaveFileService {
+ public:
+  // The system's own dialog. QFileDialog would take a default extension from
+  // the filter there; this one has none, so a name typed without one stays.
+  std::optional<QString> askSaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                         const QString& proposedFileName) override {
+    std::vector<wchar_t> file(32768, L'\0');
+    const std::wstring proposed = QDir::toNativeSeparators(proposedFileName).toStdWString();
+    if (proposed.size() < file.size()) std::copy(proposed.begin(), proposed.end(), file.begin());
+    const std::wstring filterSpec = systemFilter(filter);
+    const std::wstring titleText = title.toStdWString();
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = parent ? reinterpret_cast<HWND>(parent->window()->winId()) : nullptr;
+    dialog.lpstrFilter = filterSpec.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = titleText.c_str();
+    dialog.lpstrDefExt = nullptr;
+    // The help file is opened from the current folder, so the dialog must
+    // not move it.
+    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    // Cancelled or failed alike: nothing is written.
+    if (!GetSaveFileNameW(&dialog)) return std::nullopt;
+    return QDir::fromNativeSeparators(QString::fromWCharArray(file.data()));
+  }
+
+  std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) override {
+    return replaceWholeFile(path, bytes);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<SaveFileService> makeSystemSaveFileService() {
+  return std::make_unique<WindowsSaveFileService>();
+}
+
+}  // namespace tonarik
