@@ -3,6 +3,7 @@
 // About commands need it. Tests swap in a recorder.
 
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 namespace tonarik {
@@ -21,5 +22,14 @@ class ShellService {
 };
 
 std::unique_ptr<ShellService> makeSystemShellService();
+
+#ifndef Q_OS_WIN
+// What the desktop services form hands to the desktop's handler: a web or
+// mail address as it stands, anything else as a local file, made absolute
+// against `directory` or, when that is empty, against the working directory
+// at the moment of the call. An empty `file` gives an empty URL, which
+// opens nothing.
+QUrl resolveShellTarget(const QString& file, const QString& directory);
+#endif
 
 }  // namespace tonarik
