@@ -1,11 +1,81 @@
 #include "application_setup.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTranslator>
+#include <algorithm>
 
 static void initTonarikResources() { Q_INIT_RESOURCE(tonarik); }
 
 namespace tonarik {
+namespace {
 
-void setUpApplication(QApplication&) { initTonarikResources(); }
+// The window layouts name Windows faces. Where they are missing, fontconfig
+// would hand out a face without Japanese glyphs, so each gets substitutes
+// that exist on a usual Linux desktop.
+const QString JapaneseGothic = QStringLiteral("ＭＳ Ｐゴシック");
+
+bool looksLikeGothic(const QString& family) {
+  static const QStringList marks = {QStringLiteral("Gothic"), QStringLiteral("ゴシック"),
+                                    QStringLiteral("Sans")};
+  static const QStringList excluded = {QStringLiteral("Mono"), QStringLiteral("Mincho"),
+                                       QStringLiteral("明朝"), QStringLiteral("Serif")};
+  auto contains = [&family](const QString& mark) {
+    return family.contains(mark, Qt::CaseInsensitive);
+  };
+  return std::any_of(marks.begin(), marks.end(), contains) &&
+         std::none_of(excluded.begin(), excluded.end(), contains);
+}
+
+QStringList japaneseGothicSubstitutes() {
+  QStringList substitutes = {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                             QStringLiteral("IPAexGothic"), QStringLiteral("VL PGothic"),
+                             QStringLiteral("Noto Sans CJK JP")};
+  for (const QString& family : QFontDatabase::families(QFontDatabase::Japanese)) {
+    if (looksLikeGothic(family) && !substitutes.contains(family)) substitutes.append(family);
+  }
+  return substitutes;
+}
+
+void registerFontSubstitutes() {
+  const QStringList gothic = japaneseGothicSubstitutes();
+  QFont::insertSubstitutions(JapaneseGothic, gothic);
+  QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                             {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+// The windows' own font: every control without a font of its own shows
+// Japanese text in it.
+void useJapaneseUiFont(QApplication& app) {
+  QFont font(JapaneseGothic, 9);
+  app.setFont(font);
+}
+
+// The standard dialogs and the text box's context menu speak the program's
+// language whatever the system's locale.
+void loadQtJapaneseTranslations(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_ja"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
+}  // namespace
+
+void setUpApplication(QApplication& app) {
+  initTonarikResources();
+  registerFontSubstitutes();
+  useJapaneseUiFont(app);
+  loadQtJapaneseTranslations(app);
+}
 
 }  // namespace tonarik

@@ -1,25 +1,150 @@
 #include "form1.h"
 
+#include <QLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "choice_availability.h"
+#include "note_tables.h"
 #include "ui_form1.h"
 
 namespace tonarik {
+namespace {
+
+// The pitch and length lists use a 9.75 pt face; Designer stores whole
+// points only, so the fraction is given here.
+constexpr qreal ChoiceListPointSize = 9.75;
+
+template <std::size_t N>
+void appendEntries(QListWidget& list, const std::array<std::u16string_view, N>& table) {
+  for (auto text : table) list.addItem(QString::fromStdU16String(std::u16string(text)));
+}
+
+template <std::size_t N>
+void appendEntries(QComboBox& box, const std::array<std::u16string_view, N>& table) {
+  for (auto text : table) box.addItem(QString::fromStdU16String(std::u16string(text)));
+}
+
+// The selected row, or -1. A list that gets the focus makes its first row
+// current without selecting it, so the current row is not the choice.
+int selectedRow(const QListWidget& list) {
+  const QModelIndexList selected = list.selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void useChoiceListFont(QListWidget& list) {
+  QFont font = list.font();
+  font.setPointSizeF(ChoiceListPointSize);
+  list.setFont(font);
+}
+
+void nameSeparator(QMenu& menu, const char* name) {
+  for (QAction* action : menu.actions()) {
+    if (action->isSeparator()) {
+      action->setObjectName(QString::fromLatin1(name));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void appendCodePiece(QTextDocument& document, const QString& piece) {
+  QTextCursor cursor(&document);
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  cursor.insertText(piece);
+  cursor.endEditBlock();
+}
+
+bool isCodeTextEmpty(const QTextDocument& document) { return document.isEmpty(); }
 
 Form1::Form1(ShellService& shell, SaveFileService& files, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::Form1>()), m_shell(shell), m_files(files),
       m_saveFileName(QStringLiteral("tonarik.txt")) {
   ui->setupUi(this);
+  useChoiceListFont(*ui->List1);
+  useChoiceListFont(*ui->List2);
+  nameSeparator(*ui->Fe, "br");
+  nameSeparator(*ui->Hh, "br2");
+  // A fixed border with minimise and close but no maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   Form1_Load();
+  ui->Text1->setFocus();
 }
 
 Form1::~Form1() = default;
 
-void Form1::Form1_Load() { LastPitch = NoLastPitch; }
+void Form1::Form1_Load() {
+  appendEntries(*ui->List1, PitchTable);
+  appendEntries(*ui->List2, LengthTable);
+  appendEntries(*ui->Combo1, SharpTable);
+  appendEntries(*ui->Combo2, RegisterTable);
+  ui->Combo1->setCurrentIndex(0);
+  ui->Combo2->setCurrentIndex(0);
+  LastPitch = NoLastPitch;
+}
 
-NoteChoice Form1::currentNoteChoice() const { return initialNoteChoice(); }
+NoteChoice Form1::currentNoteChoice() const {
+  NoteChoice choice;
+  const int pitchRow = selectedRow(*ui->List1);
+  const int lengthRow = selectedRow(*ui->List2);
+  choice.pitchIndex = static_cast<std::int16_t>(pitchRow);
+  choice.sharpIndex = static_cast<std::int16_t>(ui->Combo1->currentIndex());
+  choice.registerIndex = static_cast<std::int16_t>(ui->Combo2->currentIndex());
+  choice.lengthIndex = static_cast<std::int16_t>(lengthRow);
+  if (pitchRow >= 0) choice.pitchText = ui->List1->item(pitchRow)->text().toStdU16String();
+  choice.sharpText = ui->Combo1->currentText().toStdU16String();
+  choice.registerText = ui->Combo2->currentText().toStdU16String();
+  if (lengthRow >= 0) choice.lengthText = ui->List2->item(lengthRow)->text().toStdU16String();
+  return choice;
+}
 
-void Form1::AddNote() {}
-void Form1::on_List1_itemSelectionChanged() {}
+bool Form1::codeTextIsEmpty() const { return isCodeTextEmpty(*ui->Text1->document()); }
+
+void Form1::AddNote() {
+  const int autoResetValue = ui->Check1->isChecked() ? 1 : 0;
+  applyNoteEntry(ComposeNote(currentNoteChoice(), autoResetValue, codeTextIsEmpty(), LastPitch));
+}
+
+void Form1::applyNoteEntry(const NoteEntry& entry) {
+  ui->Label7->setText(QString::fromStdU16String(entry.status));
+  // Each piece is a change of its own: the Change handler runs once per
+  // piece, before the next one is appended.
+  for (const std::u16string& piece : entry.pieces)
+    appendCodePiece(*ui->Text1->document(), QString::fromStdU16String(piece));
+  if (!entry.pieces.empty()) {
+    QTextCursor end = ui->Text1->textCursor();
+    end.movePosition(QTextCursor::End);
+    ui->Text1->setTextCursor(end);
+    ui->Text1->ensureCursorVisible();
+  }
+  if (entry.resetSemitone) ui->Combo1->setCurrentIndex(0);
+  if (entry.resetRegister) ui->Combo2->setCurrentIndex(0);
+  LastPitch = entry.lastPitch;
+}
+
+void Form1::on_List1_itemSelectionChanged() {
+  const ChoiceAvailability availability =
+      UpdateChoiceBoxes(static_cast<std::int16_t>(selectedRow(*ui->List1)));
+  ui->Combo1->setEnabled(availability.semitoneEnabled);
+  ui->Combo2->setEnabled(availability.registerEnabled);
+}
+
 void Form1::on_Command1_clicked() { AddNote(); }
-void Form1::on_Text1_textChanged() {}
+
+void Form1::on_Text1_textChanged() {
+  // The rule only asks whether the text is empty, so it is handed the text's
+  // first character at most: copying the whole text on every keystroke and
+  // every appended piece would make a press cost more the longer the code.
+  const QTextDocument& document = *ui->Text1->document();
+  const char16_t head = document.characterAt(0).unicode();
+  const std::u16string_view textHead(&head, isCodeTextEmpty(document) ? 0 : 1);
+  LastPitch = LastPitchAfterTextChange(textHead, LastPitch);
+}
 
 }  // namespace tonarik

@@ -4,11 +4,14 @@
 // remembered file name.
 
 #include <QMainWindow>
+#include <QString>
 #include <cstdint>
 #include <memory>
 
 #include "note_choice.h"
 #include "note_composer.h"
+
+class QTextDocument;
 
 namespace Ui {
 class Form1;
@@ -48,6 +51,8 @@ class Form1 : public QMainWindow {
 
  private:
   void Form1_Load();
+  void applyNoteEntry(const NoteEntry& entry);
+  bool codeTextIsEmpty() const;
 
   std::unique_ptr<Ui::Form1> ui;
   ShellService& m_shell;
@@ -55,5 +60,14 @@ class Form1 : public QMainWindow {
   QString m_saveFileName;
   std::int32_t LastPitch = NoLastPitch;
 };
+
+// Appends `piece` at the end of `document` as one edit of its own: the
+// document reports one change and the user can undo it as one step. Only the
+// end of the text is touched, so the cost does not depend on its length.
+void appendCodePiece(QTextDocument& document, const QString& piece);
+
+// Whether `document` holds no character at all (a lone line break counts as
+// text), found without reading the text.
+bool isCodeTextEmpty(const QTextDocument& document);
 
 }  // namespace tonarik
