@@ -50,12 +50,14 @@ void nameSeparator(QMenu& menu, const char* name) {
 
 }  // namespace
 
-void appendCodePiece(QTextDocument& document, const QString& piece) {
-  QTextCursor cursor(&document);
-  cursor.movePosition(QTextCursor::End);
-  cursor.beginEditBlock();
-  cursor.insertText(piece);
-  cursor.endEditBlock();
+void appendCodePiece(QTextCursor& end, const QString& piece) {
+  // Inside the edit block the cursor does not work out its x on the screen;
+  // outside it, Qt would lay out the whole paragraph (the code text has no
+  // line break) once per piece, without a text box to show it.
+  end.beginEditBlock();
+  end.setPosition(end.document()->characterCount() - 1);
+  end.insertText(piece);
+  end.endEditBlock();
 }
 
 bool isCodeTextEmpty(const QTextDocument& document) { return document.isEmpty(); }
@@ -64,6 +66,7 @@ Form1::Form1(ShellService& shell, SaveFileService& files, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::Form1>()), m_shell(shell), m_files(files),
       m_saveFileName(QStringLiteral("tonarik.txt")) {
   ui->setupUi(this);
+  m_codeTextEnd = QTextCursor(ui->Text1->document());
   useChoiceListFont(*ui->List1);
   useChoiceListFont(*ui->List2);
   nameSeparator(*ui->Fe, "br");
@@ -116,11 +119,9 @@ void Form1::applyNoteEntry(const NoteEntry& entry) {
   // Each piece is a change of its own: the Change handler runs once per
   // piece, before the next one is appended.
   for (const std::u16string& piece : entry.pieces)
-    appendCodePiece(*ui->Text1->document(), QString::fromStdU16String(piece));
+    appendCodePiece(m_codeTextEnd, QString::fromStdU16String(piece));
   if (!entry.pieces.empty()) {
-    QTextCursor end = ui->Text1->textCursor();
-    end.movePosition(QTextCursor::End);
-    ui->Text1->setTextCursor(end);
+    ui->Text1->setTextCursor(m_codeTextEnd);
     ui->Text1->ensureCursorVisible();
   }
   if (entry.resetSemitone) ui->Combo1->setCurrentIndex(0);

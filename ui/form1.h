@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QTextCursor>
 #include <cstdint>
 #include <memory>
 
@@ -59,12 +60,16 @@ class Form1 : public QMainWindow {
   SaveFileService& m_files;
   QString m_saveFileName;
   std::int32_t LastPitch = NoLastPitch;
+  // Where the pieces go: the end of the code text. Qt carries a cursor
+  // along with every edit, so it is already there at the next press.
+  QTextCursor m_codeTextEnd;
 };
 
-// Appends `piece` at the end of `document` as one edit of its own: the
-// document reports one change and the user can undo it as one step. Only the
-// end of the text is touched, so the cost does not depend on its length.
-void appendCodePiece(QTextDocument& document, const QString& piece);
+// Appends `piece` at the end of the document of `end`, a cursor kept at its
+// end, as one edit of its own: the document reports one change and the user
+// can undo it as one step. Only the end of the text is touched, so the cost
+// does not depend on the length of the text.
+void appendCodePiece(QTextCursor& end, const QString& piece);
 
 // Whether `document` holds no character at all (a lone line break counts as
 // text), found without reading the text.

@@ -1,0 +1,144 @@
+// One press of the enter button into a code text of 100, 1,000 and 10,000
+// notes. The program's own work (composing the note and appending its pieces
+// to the end of the text) is measured apart from what the text box does with
+// the longer text: relaying out the changed paragraph, scrolling, painting.
+//
+// Run with QT_QPA_PLATFORM=offscreen (set here when unset).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <chrono>
+#include <memory>
+
+#include "application_setup.h"
+#include "form1.h"
+#include "note_choice.h"
+#include "note_composer.h"
+#include "recording_services.h"
+
+namespace {
+
+using tonarik::ComposeNote;
+using tonarik::NoteChoice;
+using tonarik::noteChoiceFromIndexes;
+
+// The code of `notes` notes, cycling through a short tune of notes and rests.
+QString codeTextOf(int notes) {
+  const NoteChoice tune[] = {
+      noteChoiceFromIndexes(0, 0, 0, 0), noteChoiceFromIndexes(0, 0, 0, 2),
+      noteChoiceFromIndexes(2, 0, 1, 1), noteChoiceFromIndexes(3, 1, 2, 3),
+      noteChoiceFromIndexes(7, 0, 0, 4), noteChoiceFromIndexes(7, 0, 0, 1),
+  };
+  std::u16string text;
+  std::int32_t lastPitch = tonarik::NoLastPitch;
+  for (int i = 0; i < notes; ++i) {
+    const auto entry = ComposeNote(tune[i % std::size(tune)], 1, text.empty(), lastPitch);
+    for (const auto& piece : entry.pieces) text += piece;
+    lastPitch = entry.lastPitch;
+  }
+  return QString::fromStdU16String(text);
+}
+
+// ソ 8分 in the middle register: after the first press every press repeats
+// the pitch, so it appends three pieces (separator, pitch, length).
+const NoteChoice PressedNote = noteChoiceFromIndexes(4, 0, 0, 2);
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Composing and appending as a press does, into a document that no text box
+// lays out. The pieces are undone after each press, off the clock, so the
+// text keeps its length.
+void BM_PressOwnWork(benchmark::State& state) {
+  QTextDocument document;
+  document.setPlainText(codeTextOf(static_cast<int>(state.range(0))));
+  QTextCursor end(&document);
+  end.movePosition(QTextCursor::End);
+  std::int32_t lastPitch = tonarik::NoLastPitch;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto entry =
+        ComposeNote(PressedNote, 1, tonarik::isCodeTextEmpty(document), lastPitch);
+    for (const auto& piece : entry.pieces)
+      tonarik::appendCodePiece(end, QString::fromStdU16String(piece));
+    lastPitch = entry.lastPitch;
+    state.SetIterationTime(secondsSince(start));
+    for (std::size_t i = 0; i < entry.pieces.size(); ++i) document.undo();
+  }
+  state.counters["chars"] = document.characterCount() - 1;
+}
+
+struct ShownWindow {
+  tonarik::testing::RecordingShellService shell;
+  tonarik::testing::RecordingSaveFileService files;
+  tonarik::Form1 window{shell, files};
+  QPlainTextEdit& text = *window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+  QPushButton& enter = *window.findChild<QPushButton*>(QStringLiteral("Command1"));
+
+  explicit ShownWindow(int notes) {
+    window.findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(PressedNote.pitchIndex);
+    window.findChild<QListWidget*>(QStringLiteral("List2"))->setCurrentRow(PressedNote.lengthIndex);
+    text.setPlainText(codeTextOf(notes));
+    window.show();
+    QCoreApplication::processEvents();
+  }
+
+  void undoPress(int charactersBefore) {
+    while (text.document()->characterCount() > charactersBefore &&
+           text.document()->isUndoAvailable())
+      text.undo();
+    QCoreApplication::processEvents();
+  }
+};
+
+// The whole press through the window: the program's own work plus the text
+// box relaying out the paragraph that grew, moving the caret and scrolling.
+void BM_PressCommand1(benchmark::State& state) {
+  ShownWindow shown(static_cast<int>(state.range(0)));
+  const int charactersBefore = shown.text.document()->characterCount();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    shown.enter.click();
+    state.SetIterationTime(secondsSince(start));
+    shown.undoPress(charactersBefore);
+  }
+  state.counters["chars"] = charactersBefore - 1;
+}
+
+// As above, and then the text box painted, as the user would see it.
+void BM_PressCommand1AndPaint(benchmark::State& state) {
+  ShownWindow shown(static_cast<int>(state.range(0)));
+  const int charactersBefore = shown.text.document()->characterCount();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    shown.enter.click();
+    QCoreApplication::processEvents();
+    shown.text.viewport()->repaint();
+    state.SetIterationTime(secondsSince(start));
+    shown.undoPress(charactersBefore);
+  }
+  state.counters["chars"] = charactersBefore - 1;
+}
+
+BENCHMARK(BM_PressOwnWork)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressCommand1)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressCommand1AndPaint)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  tonarik::setUpApplication(app);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
