@@ -1,7 +1,6 @@
 #include "form1.h"
 
 #include <QLayout>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -51,9 +50,9 @@ void nameSeparator(QMenu& menu, const char* name) {
 }  // namespace
 
 void appendCodePiece(QTextCursor& end, const QString& piece) {
-  // Inside the edit block the cursor does not work out its x on the screen;
-  // outside it, Qt would lay out the whole paragraph (the code text has no
-  // line break) once per piece, without a text box to show it.
+  // Placed inside the edit block, the cursor skips working out where it
+  // stands on the screen; outside it, Qt would lay out the whole paragraph
+  // (the code text has no line break) for every piece.
   end.beginEditBlock();
   end.setPosition(end.document()->characterCount() - 1);
   end.insertText(piece);

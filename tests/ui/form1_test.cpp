@@ -45,6 +45,7 @@ class Form1Test : public QObject {
   void availability_data();
   void availability();
   void availabilityFromKeyboard();
+  void pitchListKeepsItsChoice_data();
   void pitchListKeepsItsChoice();
   void workedExample();
   void missingChoiceAppendsNothing_data();
@@ -58,6 +59,7 @@ class Form1Test : public QObject {
   void appendKeepsUndoAndShowsTheEnd();
   void tabOrder_data();
   void tabOrder();
+  void closingAsksNothing();
 
  private:
   template <typename T>
@@ -254,12 +256,22 @@ void Form1Test::availabilityFromKeyboard() {
   QVERIFY(combo2().isEnabled());
 }
 
+void Form1Test::pitchListKeepsItsChoice_data() {
+  QTest::addColumn<bool>("byMouse");
+  QTest::newRow("Ctrl+click") << true;
+  QTest::newRow("Ctrl+Space") << false;
+}
+
 void Form1Test::pitchListKeepsItsChoice() {
+  QFETCH(bool, byMouse);
   clickRow(list1(), 7);
   list1().setFocus();
-  QTest::mouseClick(list1().viewport(), Qt::LeftButton, Qt::ControlModifier,
-                    list1().visualItemRect(list1().item(7)).center());
-  QTest::keyClick(&list1(), Qt::Key_Space, Qt::ControlModifier);
+  if (byMouse) {
+    QTest::mouseClick(list1().viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list1().visualItemRect(list1().item(7)).center());
+  } else {
+    QTest::keyClick(&list1(), Qt::Key_Space, Qt::ControlModifier);
+  }
   QCOMPARE(window->currentNoteChoice().pitchIndex, 7);
   QVERIFY(!combo1().isEnabled());
 }
@@ -477,6 +489,16 @@ void Form1Test::tabOrder() {
   QCOMPARE(window->currentNoteChoice().pitchIndex, pitch);
   QCOMPARE(window->currentNoteChoice().lengthIndex, -1);
   QVERIFY(!text1().toPlainText().contains(QLatin1Char('\t')));
+}
+
+void Form1Test::closingAsksNothing() {
+  choose(0, 0);
+  press();
+  QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+  QVERIFY(window->close());
+  QVERIFY(!window->isVisible());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QVERIFY(files.dialogCalls.isEmpty());
 }
 
 QTEST_MAIN(Form1Test)
