@@ -21,12 +21,25 @@ std::optional<QString> replaceWholeFile(const QString& path, const QByteArray& b
 #endif
 
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  if (file.write(bytes) != bytes.size()) {
+  // Unbuffered, so that every byte goes through the loop below, where a
+  // failure brings its reason.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
+  const auto fail = [&file] {
     const QString reason = file.errorString();
     file.cancelWriting();  // the destructor then removes the temporary file
     return reason;
+  };
+  // A write that stops short (a full disk, a size limit) reports no error;
+  // the next try at the rest is what brings the system's reason.
+  qint64 written = 0;
+  while (written < bytes.size()) {
+    const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+    if (step <= 0) return fail();
+    written += step;
   }
+  // commit() would rename the temporary file even when its own last flush
+  // failed, so no flush is left to it.
+  if (!file.flush()) return fail();
   if (!file.commit()) return file.errorString();
   return std::nullopt;
 }

@@ -1,0 +1,501 @@
+// The save and exit commands of the main window, against the real save
+// dialog and real files in temporary folders, and against stand-ins where a
+// failure cannot be made real.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+#include "application_setup.h"
+#include "form1.h"
+#include "recording_services.h"
+
+using tonarik::Form1;
+using tonarik::SaveFileService;
+using tonarik::testing::RecordingSaveFileService;
+using tonarik::testing::RecordingShellService;
+
+namespace {
+
+const QString WorkedExample =
+    u"1　　→　　1　　*×2　　3×2　　*　　4×6　　*×3　　0　　*×4　　→　　0　　*×1　　"_qs;
+const QByteArray WorkedExampleHex =
+    "31 81 40 81 40 81 A8 81 40 81 40 31 81 40 81 40 2A 81 7E 32 81 40 81 40 33 81 7E 32 81 40 81 40 "
+    "2A 81 40 81 40 34 81 7E 36 81 40 81 40 2A 81 7E 33 81 40 81 40 30 81 40 81 40 2A 81 7E 34 81 40 "
+    "81 40 81 A8 81 40 81 40 30 81 40 81 40 2A 81 7E 31 81 40 81 40";
+const QString FailureHeading = u"ファイルを保存できませんでした。"_qs;
+
+QByteArray hex(const QByteArray& bytes) { return bytes.toHex(' ').toUpper(); }
+
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeContent(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Everything in a folder, hidden files included: a left-over temporary file
+// or a created folder shows up here.
+QStringList entriesOf(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+// Runs `handle` once on the modal dialog of type T as soon as one is open.
+// The dialogs run their own event loop, so the check rides on a timer; if no
+// such dialog ever opens, seen() stays false.
+template <typename T>
+class WhenModal {
+ public:
+  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+      // Keys go where a user's would only once the dialog has the focus.
+      if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
+      m_timer.stop();
+      m_seen = true;
+      m_handle(*dialog);
+    });
+    m_timer.start(10);
+  }
+  bool seen() const { return m_seen; }
+
+ private:
+  std::function<void(T&)> m_handle;
+  QTimer m_timer;
+  bool m_seen = false;
+};
+
+void clickSave(QFileDialog& dialog) {
+  dialog.findChild<QDialogButtonBox*>(u"buttonBox"_qs)->button(QDialogButtonBox::Save)->click();
+}
+
+struct ShownMessage {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+  QString text;
+};
+
+// Notes the warning box and closes it.
+std::unique_ptr<WhenModal<QMessageBox>> catchMessage(ShownMessage& shown) {
+  return std::make_unique<WhenModal<QMessageBox>>([&shown](QMessageBox& box) {
+    shown = {box.icon(), box.windowTitle(), box.text()};
+    box.accept();
+  });
+}
+
+// The dialog answered by the test, the file written by the real writer.
+class AnsweredDialogRealWriter final : public SaveFileService {
+ public:
+  std::optional<QString> askSaveFileName(QWidget*, const QString&, const QString&,
+                                         const QString& proposedFileName) override {
+    proposals.append(proposedFileName);
+    return answer;
+  }
+  std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) override {
+    return m_system->writeFile(path, bytes);
+  }
+
+  std::optional<QString> answer;
+  QStringList proposals;
+
+ private:
+  std::unique_ptr<SaveFileService> m_system = tonarik::makeSystemSaveFileService();
+};
+
+#ifdef Q_OS_UNIX
+// A disk that is full after `bytes`, for root as for anyone: writes past the
+// limit fail with "File too large" instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, m_old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = SIG_DFL;
+};
+#endif
+
+enum class Target { ReadOnlyFile, MissingFolder, TargetIsFolder, UnwritableFolder, DiskFull };
+
+// Room left on the full disk, less than one worked example: a short text
+// meets the limit in its last part, a long one far from its end.
+constexpr int RoomOnFullDisk = 64;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Target)
+
+class SaveTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+
+  void savedBytes_data();
+  void savedBytes();
+  void saveChangesNothingInTheWindow();
+  void realDialogSettingsAndTypedName();
+  void secondSaveProposesConfirmedPathAndReplaces();
+  void cancelCreatesNothing();
+  void failedSaveKeepsOldFileAndWarns_data();
+  void failedSaveKeepsOldFileAndWarns();
+  void failingWriterIsReported();
+  void byeEndsAtOnceWithoutClosing();
+
+ private:
+  static QPlainTextEdit& text1(Form1& form) { return *form.findChild<QPlainTextEdit*>(u"Text1"_qs); }
+  static void trigger(Form1& form, const char* action) {
+    form.findChild<QAction*>(QLatin1String(action))->trigger();
+  }
+};
+
+void SaveTest::initTestCase() { tonarik::setUpApplication(*qApp); }
+
+void SaveTest::savedBytes_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QByteArray>("expectedHex");
+
+  QTest::newRow("worked example") << WorkedExample << WorkedExampleHex;
+  QTest::newRow("several lines") << u"1　　\n\n→　　\n"_qs
+                                 << QByteArray("31 81 40 81 40 0D 0A 0D 0A 81 A8 81 40 81 40 0D 0A");
+  QTest::newRow("empty") << QString() << QByteArray();
+  QTest::newRow("characters outside 932") << u"1ß€😀2"_qs << QByteArray("31 3F 3F 3F 32");
+}
+
+// What lands on disk, through the window and the real writer.
+void SaveTest::savedBytes() {
+  QFETCH(QString, text);
+  QFETCH(QByteArray, expectedHex);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  RecordingShellService shell;
+  AnsweredDialogRealWriter files;
+  files.answer = folder.filePath(u"code.txt"_qs);
+  Form1 form(shell, files);
+  text1(form).setPlainText(text);
+
+  ShownMessage shown;
+  const auto catcher = catchMessage(shown);
+  trigger(form, "Sve");
+
+  QCOMPARE(hex(contentOf(*files.answer)), expectedHex);
+  QCOMPARE(entriesOf(folder.path()), QStringList{u"code.txt"_qs});
+  QVERIFY2(!catcher->seen(), qPrintable(shown.text));  // success is silent
+  QCOMPARE(text1(form).toPlainText(), text);
+}
+
+void SaveTest::saveChangesNothingInTheWindow() {
+  RecordingShellService shell;
+  RecordingSaveFileService files;
+  files.dialogAnswer = u"/nowhere/code.txt"_qs;
+  Form1 form(shell, files);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  auto& list1 = *form.findChild<QListWidget*>(u"List1"_qs);
+  auto& list2 = *form.findChild<QListWidget*>(u"List2"_qs);
+  auto& combo1 = *form.findChild<QComboBox*>(u"Combo1"_qs);
+  auto& combo2 = *form.findChild<QComboBox*>(u"Combo2"_qs);
+  auto& label7 = *form.findChild<QLabel*>(u"Label7"_qs);
+  auto clickRow = [](QListWidget& list, int row) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+  };
+  clickRow(list1, 3);
+  clickRow(list2, 2);
+  QTest::mouseClick(form.findChild<QPushButton*>(u"Command1"_qs), Qt::LeftButton);
+  combo1.setCurrentIndex(1);
+  combo2.setCurrentIndex(2);
+  const QString text = text1(form).toPlainText();
+  const QString status = label7.text();
+  QVERIFY(!text.isEmpty());
+  QVERIFY(!status.isEmpty());
+
+  trigger(form, "Sve");
+
+  QCOMPARE(files.writes.size(), 1);
+  QCOMPARE(text1(form).toPlainText(), text);
+  QCOMPARE(label7.text(), status);
+  QCOMPARE(form.lastPitch(), 3);
+  QCOMPARE(list1.selectionModel()->selectedIndexes().value(0).row(), 3);
+  QCOMPARE(list2.selectionModel()->selectedIndexes().value(0).row(), 2);
+  QCOMPARE(combo1.currentIndex(), 1);
+  QCOMPARE(combo2.currentIndex(), 2);
+}
+
+// The one test that opens Qt's own dialog and types into it like a user.
+void SaveTest::realDialogSettingsAndTypedName() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  RecordingShellService shell;
+  auto files = tonarik::makeSystemSaveFileService();
+  Form1 form(shell, *files);
+  form.show();
+  text1(form).setPlainText(WorkedExample);
+
+  QString title, proposed, defaultSuffix;
+  QStringList filters, listedFilters;
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  WhenModal<QFileDialog> typeName([&](QFileDialog& dialog) {
+    title = dialog.windowTitle();
+    filters = dialog.nameFilters();
+    mode = dialog.acceptMode();
+    defaultSuffix = dialog.defaultSuffix();
+    auto* name = dialog.findChild<QLineEdit*>(u"fileNameEdit"_qs);
+    auto* types = dialog.findChild<QComboBox*>(u"fileTypeCombo"_qs);
+    proposed = name->text();
+    for (int i = 0; i < types->count(); ++i) listedFilters << types->itemText(i);
+    dialog.setDirectory(folder.path());
+    name->clear();
+    QTest::keyClicks(name, u"melody"_qs);
+    clickSave(dialog);
+  });
+  trigger(form, "Sve");
+
+  QVERIFY(typeName.seen());
+  QCOMPARE(title, u"ファイルの保存"_qs);
+  QCOMPARE(filters, QStringList{u"Text File(*.txt)"_qs});
+  QCOMPARE(listedFilters, QStringList{u"Text File(*.txt)"_qs});
+  QCOMPARE(proposed, u"tonarik.txt"_qs);
+  QCOMPARE(mode, QFileDialog::AcceptSave);
+  QCOMPARE(defaultSuffix, QString());
+  // No extension is added to a name typed without one.
+  QCOMPARE(entriesOf(folder.path()), QStringList{u"melody"_qs});
+  QCOMPARE(hex(contentOf(folder.filePath(u"melody"_qs))), WorkedExampleHex);
+  QCOMPARE(form.saveFileName(), folder.filePath(u"melody"_qs));
+}
+
+void SaveTest::secondSaveProposesConfirmedPathAndReplaces() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString path = folder.filePath(u"code"_qs);
+  RecordingShellService shell;
+  AnsweredDialogRealWriter files;
+  Form1 form(shell, files);
+
+  files.answer = path;
+  text1(form).setPlainText(u"1　　"_qs);
+  trigger(form, "Sve");
+  files.answer.reset();  // a cancel leaves the remembered path as it was
+  trigger(form, "Sve");
+  files.answer = path;
+  text1(form).setPlainText(u"2"_qs);
+  trigger(form, "Sve");
+
+  QCOMPARE(files.proposals, (QStringList{u"tonarik.txt"_qs, path, path}));
+  QCOMPARE(contentOf(path), QByteArray("2"));
+  QCOMPARE(entriesOf(folder.path()), QStringList{u"code"_qs});
+
+  // The real dialog opens on that path, and replacing the file asks first.
+  auto system = tonarik::makeSystemSaveFileService();
+  QString proposedFolder, proposedName;
+  WhenModal<QMessageBox> allowReplace([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+  WhenModal<QFileDialog> confirm([&](QFileDialog& dialog) {
+    proposedFolder = dialog.directory().absolutePath();
+    proposedName = dialog.findChild<QLineEdit*>(u"fileNameEdit"_qs)->text();
+    clickSave(dialog);
+  });
+  const auto chosen = system->askSaveFileName(&form, u"ファイルの保存"_qs, u"Text File(*.txt)"_qs, path);
+  QCOMPARE(proposedFolder, QDir(folder.path()).absolutePath());
+  QCOMPARE(proposedName, u"code"_qs);
+  QVERIFY(allowReplace.seen());
+  QCOMPARE(chosen, std::optional<QString>(path));
+}
+
+void SaveTest::cancelCreatesNothing() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString oldCurrent = QDir::currentPath();
+  // The first dialog proposes a bare "tonarik.txt", which lives in the
+  // current folder.
+  QVERIFY(QDir::setCurrent(folder.path()));
+  RecordingShellService shell;
+  auto files = tonarik::makeSystemSaveFileService();
+  Form1 form(shell, *files);
+  text1(form).setPlainText(WorkedExample);
+
+  WhenModal<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
+  ShownMessage shown;
+  const auto message = catchMessage(shown);
+  trigger(form, "Sve");
+  QDir::setCurrent(oldCurrent);
+
+  QVERIFY(cancel.seen());
+  QVERIFY(!message->seen());
+  QCOMPARE(entriesOf(folder.path()), QStringList());
+  QCOMPARE(form.saveFileName(), u"tonarik.txt"_qs);
+  QCOMPARE(text1(form).toPlainText(), WorkedExample);
+}
+
+void SaveTest::failedSaveKeepsOldFileAndWarns_data() {
+  QTest::addColumn<Target>("target");
+  QTest::addColumn<int>("copies");  // of the worked example in the code text
+  QTest::newRow("read-only file") << Target::ReadOnlyFile << 1;
+  QTest::newRow("folder that does not exist") << Target::MissingFolder << 1;
+  QTest::newRow("name of a folder") << Target::TargetIsFolder << 1;
+#ifdef Q_OS_UNIX
+  QTest::newRow("unwritable folder") << Target::UnwritableFolder << 1;
+  QTest::newRow("disk full, short text") << Target::DiskFull << 1;
+  QTest::newRow("disk full, long text") << Target::DiskFull << 1000;
+#endif
+}
+
+void SaveTest::failedSaveKeepsOldFileAndWarns() {
+  QFETCH(Target, target);
+  QFETCH(int, copies);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QByteArray oldContent = "old code\r\n";
+  QString path = folder.filePath(u"code.txt"_qs);
+  switch (target) {
+    case Target::ReadOnlyFile:
+      QVERIFY(writeContent(path, oldContent));
+      QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+      break;
+    case Target::MissingFolder:
+      path = folder.filePath(u"missing/code.txt"_qs);
+      break;
+    case Target::TargetIsFolder:
+      QVERIFY(QDir(folder.path()).mkdir(u"code.txt"_qs));
+      break;
+    case Target::UnwritableFolder:
+#ifdef Q_OS_UNIX
+      if (geteuid() == 0) QSKIP("the administrator may write into any folder");
+#endif
+      QVERIFY(writeContent(path, oldContent));
+      QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+      break;
+    case Target::DiskFull:
+      QVERIFY(writeContent(path, oldContent));
+      break;
+  }
+  const QStringList entriesBefore = entriesOf(folder.path());
+
+  RecordingShellService shell;
+  AnsweredDialogRealWriter files;
+  files.answer = path;
+  Form1 form(shell, files);
+  const QString text = WorkedExample.repeated(copies);
+  text1(form).setPlainText(text);
+
+  ShownMessage shown;
+  const auto catcher = catchMessage(shown);
+  {
+#ifdef Q_OS_UNIX
+    std::unique_ptr<FileSizeLimit> fullDisk;
+    if (target == Target::DiskFull) fullDisk = std::make_unique<FileSizeLimit>(RoomOnFullDisk);
+#endif
+    trigger(form, "Sve");
+  }
+  QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  QVERIFY(catcher->seen());
+  QCOMPARE(shown.icon, QMessageBox::Warning);
+  QCOMPARE(shown.title, u"ファイルの保存"_qs);
+  const QString heading = FailureHeading + u'\n' + QDir::toNativeSeparators(path) + u'\n';
+  QVERIFY2(shown.text.startsWith(heading), qPrintable(shown.text));
+  const QString reason = shown.text.mid(heading.size());
+  QVERIFY2(!reason.isEmpty() && reason != QFile().errorString(), "the system's reason is missing");
+  QCOMPARE(entriesOf(folder.path()), entriesBefore);  // no temporary file, no new folder
+  if (QFileInfo(path).isFile()) QCOMPARE(contentOf(path), oldContent);
+  QCOMPARE(text1(form).toPlainText(), text);
+  QCOMPARE(form.saveFileName(), path);  // the next try proposes it again
+}
+
+// A writer that fails in a way no test folder can: the reason reaches the
+// user word for word.
+void SaveTest::failingWriterIsReported() {
+  RecordingShellService shell;
+  RecordingSaveFileService files;
+  files.dialogAnswer = u"/media/card/code.txt"_qs;
+  files.writeError = u"デバイスに空き領域がありません"_qs;
+  Form1 form(shell, files);
+  text1(form).setPlainText(WorkedExample);
+
+  ShownMessage shown;
+  const auto catcher = catchMessage(shown);
+  trigger(form, "Sve");
+
+  QVERIFY(catcher->seen());
+  QCOMPARE(shown.text, FailureHeading + u'\n' + QDir::toNativeSeparators(*files.dialogAnswer) + u'\n' +
+                           *files.writeError);
+  QCOMPARE(files.dialogCalls.size(), 1);
+  QCOMPARE(files.dialogCalls[0].title, u"ファイルの保存"_qs);
+  QCOMPARE(files.dialogCalls[0].filter, u"Text File(*.txt)"_qs);
+  QCOMPARE(files.writes.size(), 1);
+  QCOMPARE(hex(files.writes[0].second), WorkedExampleHex);
+  QCOMPARE(text1(form).toPlainText(), WorkedExample);
+}
+
+namespace {
+class CloseEventCounter : public QObject {
+ public:
+  int closes = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++closes;
+    return false;
+  }
+};
+}  // namespace
+
+void SaveTest::byeEndsAtOnceWithoutClosing() {
+  RecordingShellService shell;
+  RecordingSaveFileService files;
+  Form1 form(shell, files);
+  form.show();
+  text1(form).setPlainText(WorkedExample);  // never saved
+  CloseEventCounter counter;
+  form.installEventFilter(&counter);
+
+  QTimer::singleShot(0, &form, [&form] { trigger(form, "Bye"); });
+  // Only there so that a broken exit cannot hang the run.
+  QTimer hangGuard;
+  hangGuard.setSingleShot(true);
+  connect(&hangGuard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  hangGuard.start(10'000);
+  const int exitCode = QCoreApplication::exec();
+
+  QCOMPARE(exitCode, 0);
+  QCOMPARE(counter.closes, 0);
+  QVERIFY(files.dialogCalls.isEmpty());
+  QVERIFY(files.writes.isEmpty());
+}
+
+QTEST_MAIN(SaveTest)
+#include "save_test.moc"
