@@ -2,6 +2,7 @@
 // enter button, keys in the code text.
 #include <QAction>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -36,6 +37,8 @@ class Form1Test : public QObject {
   void init();
   void cleanup();
 
+  void setupFontsAndTranslations_data();
+  void setupFontsAndTranslations();
   void startState();
   void menus();
   void pictures();
@@ -101,6 +104,28 @@ void Form1Test::init() {
 }
 
 void Form1Test::cleanup() { window.reset(); }
+
+void Form1Test::setupFontsAndTranslations_data() {
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<bool>("needsJapanese");
+  QTest::newRow("gothic") << u"ＭＳ Ｐゴシック"_qs << true;
+  QTest::newRow("application font") << QApplication::font().family() << true;
+  QTest::newRow("Times New Roman") << u"Times New Roman"_qs << false;
+  QTest::newRow("Tahoma") << u"Tahoma"_qs << false;
+}
+
+void Form1Test::setupFontsAndTranslations() {
+  QFETCH(QString, family);
+  QFETCH(bool, needsJapanese);
+  const QString shown = QFontInfo(QFont(family)).family();
+  QVERIFY2(QFontDatabase::hasFamily(shown), qPrintable(shown));
+  if (needsJapanese) {
+    QVERIFY2(QFontDatabase::writingSystems(shown).contains(QFontDatabase::Japanese),
+             qPrintable(shown));
+  }
+  // The text box's context menu comes from Qt's own translations.
+  QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Undo"), u"元に戻す(&U)"_qs);
+}
 
 void Form1Test::startState() {
   QCOMPARE(window->windowTitle(), u"Tonarik 1.5"_qs);
