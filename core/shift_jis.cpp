@@ -122,22 +122,18 @@ std::string toCodePage932(std::u16string_view text) {
 }
 
 std::u16string withCrLfLineBreaks(std::u16string_view text) {
+  const auto isBreak = [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029'; };
   std::u16string out;
   out.reserve(text.size() + text.size() / 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    switch (c) {
-      case u'\r':
-        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        [[fallthrough]];
-      case u'\n':
-      case u'\u2028':
-      case u'\u2029':
-        out += u"\r\n";
-        break;
-      default:
-        out += c;
-    }
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t lineEnd = i;
+    while (lineEnd < text.size() && !isBreak(text[lineEnd])) ++lineEnd;
+    out.append(text.substr(i, lineEnd - i));
+    if (lineEnd == text.size()) break;
+    out += u"\r\n";
+    const bool crLf = text[lineEnd] == u'\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == u'\n';
+    i = lineEnd + (crLf ? 2 : 1);
   }
   return out;
 }

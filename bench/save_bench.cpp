@@ -1,0 +1,109 @@
+// Saving a long code text: the conversion to code page 932 alone, and the
+// whole save (conversion, temporary file, flush, replace).
+//
+// --write_utf16le=PATH writes the same text as UTF-16LE to PATH and exits,
+// so that other converters can be timed on exactly this input.
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "note_choice.h"
+#include "note_composer.h"
+#include "save_file_service.h"
+#include "shift_jis.h"
+
+namespace {
+
+constexpr std::int64_t Notes = 100'000;
+
+// A melody that walks through every pitch, length and register, so that
+// separators, rests and press counts all occur, with a line break every
+// sixteen notes as a user might add.
+const std::u16string& codeText() {
+  static const std::u16string text = [] {
+    std::u16string out;
+    std::int32_t lastPitch = tonarik::NoLastPitch;
+    for (std::int64_t i = 0; i < Notes; ++i) {
+      const auto pitch = static_cast<std::int16_t>((i / 2) % 8);
+      const auto choice = tonarik::noteChoiceFromIndexes(pitch, static_cast<std::int16_t>(i % 2),
+                                                         static_cast<std::int16_t>(i % 3),
+                                                         static_cast<std::int16_t>(i % 8));
+      const auto entry = tonarik::ComposeNote(choice, tonarik::AutoResetOn, out.empty(), lastPitch);
+      for (const auto& piece : entry.pieces) out += piece;
+      lastPitch = entry.lastPitch;
+      if (i % 16 == 15) out += u'\n';
+    }
+    return out;
+  }();
+  return text;
+}
+
+void BM_CodeFileBytes(benchmark::State& state) {
+  const auto& text = codeText();
+  std::size_t size = 0;
+  for (auto _ : state) {
+    const std::string bytes = tonarik::codeFileBytes(text);
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
+  state.counters["chars"] = static_cast<double>(text.size());
+  state.counters["file_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_CodeFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_SaveCodeText(benchmark::State& state) {
+  const auto& text = codeText();
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("code.txt"));
+  const auto files = tonarik::makeSystemSaveFileService();
+  for (auto _ : state) {
+    const std::string bytes = tonarik::codeFileBytes(text);
+    const auto failure =
+        files->writeFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (failure) {
+      state.SkipWithError(failure->toLocal8Bit().constData());
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
+}
+BENCHMARK(BM_SaveCodeText)->Unit(benchmark::kMillisecond);
+
+int writeUtf16le(const char* path) {
+  const auto& text = codeText();
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(text.size() * 2));
+  for (const char16_t c : text) {
+    bytes.append(static_cast<char>(c & 0xFF));
+    bytes.append(static_cast<char>(c >> 8));
+  }
+  QFile file(QString::fromLocal8Bit(path));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    std::fprintf(stderr, "cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  constexpr std::string_view SampleFlag = "--write_utf16le=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg.substr(0, SampleFlag.size()) == SampleFlag) return writeUtf16le(argv[i] + SampleFlag.size());
+  }
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
