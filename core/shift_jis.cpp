@@ -4,8 +4,12 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <iconv.h>
@@ -104,7 +108,7 @@ class Converter {
 }  // namespace
 
 std::string toCodePage932(std::u16string_view text) {
-  const Converter converter;
+  Converter converter;
   std::string out;
   out.reserve(text.size() * MaxBytesPerUnit);
   std::size_t i = 0;
