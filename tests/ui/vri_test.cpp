@@ -87,19 +87,21 @@ void VriTest::controls_data() {
   QTest::addColumn<QRect>("geometry");
   QTest::addColumn<QColor>("colour");
   QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("font");  // family, points and weight; "" for the default
 
   QTest::newRow("Label3") << "Label3" << QRect(64, 112, 185, 17) << QColor(0xC0, 0xC0, 0xFF)
-                          << QString::fromUtf8(TONARIK_AUTHOR_ADDRESS);
+                          << QString::fromUtf8(TONARIK_AUTHOR_ADDRESS)
+                          << "ＭＳ Ｐゴシック 9 bold";
   QTest::newRow("Label2") << "Label2" << QRect(160, 80, 65, 17) << QColor(0xFF, 0xFF, 0xFF)
-                          << "Version 1.5";
+                          << "Version 1.5" << "";
   QTest::newRow("Label1(0)") << "Label1_0" << QRect(40, 24, 137, 41) << QColor(0xFF, 0xFF, 0x00)
-                             << "Tonarik";
+                             << "Tonarik" << "Times New Roman 24 regular";
   QTest::newRow("Label1(1)") << "Label1_1" << QRect(48, 32, 137, 41) << QColor(0xFF, 0xFF, 0xFF)
-                             << "Tonarik";
+                             << "Tonarik" << "Times New Roman 24 regular";
   // A 2-pixel rule is centred on its line; the blue one lies on its lower half.
-  QTest::newRow("Line1") << "Line1" << QRect(40, 63, 232, 2) << QColor(0xFF, 0xFF, 0xFF) << "";
-  QTest::newRow("Line2") << "Line2" << QRect(40, 64, 232, 1) << QColor(0x00, 0x00, 0xFF) << "";
-  QTest::newRow("Line3") << "Line3" << QRect(160, 93, 136, 1) << QColor(0xFF, 0xE0, 0xC0) << "";
+  QTest::newRow("Line1") << "Line1" << QRect(40, 63, 232, 2) << QColor(0xFF, 0xFF, 0xFF) << "" << "";
+  QTest::newRow("Line2") << "Line2" << QRect(40, 64, 232, 1) << QColor(0x00, 0x00, 0xFF) << "" << "";
+  QTest::newRow("Line3") << "Line3" << QRect(160, 93, 136, 1) << QColor(0xFF, 0xE0, 0xC0) << "" << "";
 }
 
 void VriTest::controls() {
@@ -107,6 +109,7 @@ void VriTest::controls() {
   QFETCH(QRect, geometry);
   QFETCH(QColor, colour);
   QFETCH(QString, text);
+  QFETCH(QString, font);
 
   auto* widget = m_vri->findChild<QWidget*>(name);
   QVERIFY(widget);
@@ -117,6 +120,15 @@ void VriTest::controls() {
     QCOMPARE(asLabel->textFormat(), Qt::PlainText);
     QCOMPARE(asLabel->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QVERIFY(!asLabel->autoFillBackground());
+    const QFont& own = asLabel->font();
+    if (font.isEmpty()) {
+      QCOMPARE(own.resolveMask(), 0u);
+    } else {
+      const QString described = QStringLiteral("%1 %2 %3").arg(
+          own.family(), QString::number(own.pointSizeF()), own.bold() ? "bold" : "regular");
+      QCOMPARE(described, font);
+      QVERIFY(!own.italic() && !own.underline() && !own.strikeOut());
+    }
   } else {
     QVERIFY(widget->autoFillBackground());
     QCOMPARE(widget->palette().color(QPalette::Window), colour);
