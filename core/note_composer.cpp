@@ -101,8 +101,4 @@ NoteEntry ComposeNote(const NoteChoice& choice, int autoResetValue, bool codeTex
   return entry;
 }
 
-std::int32_t LastPitchAfterTextChange(std::u16string_view codeText, std::int32_t lastPitch) {
-  return codeText.empty() ? NoLastPitch : lastPitch;
-}
-
 }  // namespace tonarik

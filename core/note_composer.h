@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "note_choice.h"
@@ -34,7 +33,10 @@ NoteEntry ComposeNote(const NoteChoice& choice, int autoResetValue, bool codeTex
                       std::int32_t lastPitch);
 
 // The rule behind the Change event of Text1: once the code text is exactly
-// empty, the next entry can be no repeat of anything.
-std::int32_t LastPitchAfterTextChange(std::u16string_view codeText, std::int32_t lastPitch);
+// empty (no character at all; blanks or line breaks alone are text), the
+// next entry can be no repeat of anything.
+constexpr std::int32_t LastPitchAfterTextChange(bool codeTextEmpty, std::int32_t lastPitch) {
+  return codeTextEmpty ? NoLastPitch : lastPitch;
+}
 
 }  // namespace tonarik

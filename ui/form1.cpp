@@ -138,13 +138,9 @@ void Form1::on_List1_itemSelectionChanged() {
 void Form1::on_Command1_clicked() { AddNote(); }
 
 void Form1::on_Text1_textChanged() {
-  // The rule only asks whether the text is empty, so it is handed the text's
-  // first character at most: copying the whole text on every keystroke and
-  // every appended piece would make a press cost more the longer the code.
-  const QTextDocument& document = *ui->Text1->document();
-  const char16_t head = document.characterAt(0).unicode();
-  const std::u16string_view textHead(&head, isCodeTextEmpty(document) ? 0 : 1);
-  LastPitch = LastPitchAfterTextChange(textHead, LastPitch);
+  // Asked of the document rather than of a copy of the text, so that a
+  // keystroke or an appended piece costs the same however long the code is.
+  LastPitch = LastPitchAfterTextChange(codeTextIsEmpty(), LastPitch);
 }
 
 }  // namespace tonarik

@@ -44,7 +44,7 @@ struct WindowModel {
   void setText(std::u16string newText) {
     text = std::move(newText);
     ++textChanges;
-    lastPitch = LastPitchAfterTextChange(text, lastPitch);
+    lastPitch = LastPitchAfterTextChange(text.empty(), lastPitch);
   }
 };
 
@@ -188,11 +188,6 @@ TEST(ComposeNote, TwoRestsInARow) {
   EXPECT_EQ(window.press(Rest, Quarter).pieces, (Pieces{u"0", u"　　"}));
   EXPECT_EQ(window.press(Rest, Quarter).pieces, (Pieces{u"→　　", u"0", u"　　"}));
   EXPECT_EQ(window.text, u"0　　→　　0　　");
-}
-
-TEST(LastPitchAfterTextChange, OnlyAnExactlyEmptyTextForgetsTheLastPitch) {
-  EXPECT_EQ(LastPitchAfterTextChange(u"", 3), NoLastPitch);
-  for (std::u16string_view text : {u"　", u" ", u"\n", u"1　　"}) EXPECT_EQ(LastPitchAfterTextChange(text, 3), 3);
 }
 
 TEST(ComposeNote, EditedTextDecidesTheSeparator) {
