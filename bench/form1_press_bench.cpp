@@ -20,6 +20,7 @@
 #include "note_choice.h"
 #include "note_composer.h"
 #include "recording_services.h"
+#include "sample_melody.h"
 
 namespace {
 
@@ -27,22 +28,9 @@ using tonarik::ComposeNote;
 using tonarik::NoteChoice;
 using tonarik::noteChoiceFromIndexes;
 
-// The code of `notes` notes, cycling through a short tune of notes and rests.
-QString codeTextOf(int notes) {
-  const NoteChoice tune[] = {
-      noteChoiceFromIndexes(0, 0, 0, 0), noteChoiceFromIndexes(0, 0, 0, 2),
-      noteChoiceFromIndexes(2, 0, 1, 1), noteChoiceFromIndexes(3, 1, 2, 3),
-      noteChoiceFromIndexes(7, 0, 0, 4), noteChoiceFromIndexes(7, 0, 0, 1),
-  };
-  std::u16string text;
-  std::int32_t lastPitch = tonarik::NoLastPitch;
-  for (int i = 0; i < notes; ++i) {
-    const auto entry = ComposeNote(tune[i % std::size(tune)], 1, text.empty(), lastPitch);
-    for (const auto& piece : entry.pieces) text += piece;
-    lastPitch = entry.lastPitch;
-  }
-  return QString::fromStdU16String(text);
-}
+// The code text of a melody of `notes` notes, all on one line as the enter
+// button leaves it: the paragraph the text box must lay out again grows.
+QString codeTextOf(int notes) { return QString::fromStdU16String(tonarik::bench::sampleCodeText(notes)); }
 
 // ソ 8分 in the middle register: after the first press every press repeats
 // the pitch, so it appends three pieces (separator, pitch, length).

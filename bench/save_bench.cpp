@@ -14,8 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "note_choice.h"
-#include "note_composer.h"
+#include "sample_melody.h"
 #include "save_file_service.h"
 #include "shift_jis.h"
 
@@ -23,25 +22,9 @@ namespace {
 
 constexpr std::int64_t Notes = 100'000;
 
-// A melody that walks through every pitch, length and register, so that
-// separators, rests and press counts all occur, with a line break every
-// sixteen notes as a user might add.
+// With a line break every sixteen notes, as a user might add them.
 const std::u16string& codeText() {
-  static const std::u16string text = [] {
-    std::u16string out;
-    std::int32_t lastPitch = tonarik::NoLastPitch;
-    for (std::int64_t i = 0; i < Notes; ++i) {
-      const auto pitch = static_cast<std::int16_t>((i / 2) % 8);
-      const auto choice = tonarik::noteChoiceFromIndexes(pitch, static_cast<std::int16_t>(i % 2),
-                                                         static_cast<std::int16_t>(i % 3),
-                                                         static_cast<std::int16_t>(i % 8));
-      const auto entry = tonarik::ComposeNote(choice, tonarik::AutoResetOn, out.empty(), lastPitch);
-      for (const auto& piece : entry.pieces) out += piece;
-      lastPitch = entry.lastPitch;
-      if (i % 16 == 15) out += u'\n';
-    }
-    return out;
-  }();
+  static const std::u16string text = tonarik::bench::sampleCodeText(Notes, 16);
   return text;
 }
 
