@@ -26,11 +26,11 @@ std::wstring systemFilter(const QString& filter) {
   const auto close = filter.lastIndexOf(u')');
   QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : QStringLiteral("*.*");
   patterns.replace(u' ', u';');
-  std::wstring spec = filter.toStdWString();
-  spec += L'\0';
-  spec += patterns.toStdWString();
-  spec += L'\0';
-  return spec;  // c_str() adds the closing second null
+  std::wstring filterPairs = filter.toStdWString();
+  filterPairs += L'\0';
+  filterPairs += patterns.toStdWString();
+  filterPairs += L'\0';
+  return filterPairs;  // c_str() adds the closing second null
 }
 
 class WindowsSaveFileService final : public SaveFileService {
