@@ -17,6 +17,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #endif
 
 namespace tonarik {
@@ -62,45 +63,84 @@ class Converter {
 
 #else
 
-class Converter {
+// An iconv conversion descriptor, closed with its owner.
+class IconvHandle {
  public:
-  Converter()
-      : m_cd(iconv_open("CP932", std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE")) {
+  IconvHandle(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
     if (m_cd == reinterpret_cast<iconv_t>(-1)) {
       throw std::runtime_error(std::string("no code page 932 converter: ") + std::strerror(errno));
     }
   }
-  ~Converter() { iconv_close(m_cd); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+  ~IconvHandle() { iconv_close(m_cd); }
+  IconvHandle(const IconvHandle&) = delete;
+  IconvHandle& operator=(const IconvHandle&) = delete;
 
-  // The whole run in one call; on a character the code page lacks, one "?"
-  // for it and on with the rest.
-  void appendRun(std::u16string_view run, std::string& out) const {
+  // Converts all of `in` and appends it to `out`, whose characters are
+  // bytes (CP932) or UTF-16 units. On an input it cannot convert it stops
+  // there and returns false.
+  template <typename Char>
+  bool append(std::string_view in, std::basic_string<Char>& out) const {
+    char* next = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    // Two bytes of CP932 per UTF-16 unit (two bytes) at most, one UTF-16
+    // unit per byte of CP932 at most: as many characters of room as the
+    // input has bytes is always enough.
     const auto old = out.size();
-    out.resize(old + run.size() * MaxBytesPerUnit);
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(run.data()));
-    std::size_t inLeft = run.size() * sizeof(char16_t);
-    char* outStart = out.data() + old;
+    out.resize(old + in.size());
+    char* outStart = reinterpret_cast<char*>(out.data() + old);
     char* outNext = outStart;
-    std::size_t outLeft = run.size() * MaxBytesPerUnit;
-    while (inLeft > 0) {
-      if (iconv(m_cd, &in, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1)) break;
-      if (errno == EILSEQ || errno == EINVAL) {
-        // The unconvertible character's own two bytes of room hold the "?".
-        *outNext++ = Substitute;
-        --outLeft;
-        in += sizeof(char16_t);
-        inLeft -= sizeof(char16_t);
-      } else {
-        throw std::runtime_error(std::string("code page 932 conversion failed: ") + std::strerror(errno));
-      }
+    std::size_t outLeft = (out.size() - old) * sizeof(Char);
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+    const bool whole = iconv(m_cd, &next, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1);
+    if (!whole && errno != EILSEQ && errno != EINVAL) {
+      throw std::runtime_error(std::string("code page 932 conversion failed: ") + std::strerror(errno));
     }
-    out.resize(old + static_cast<std::size_t>(outNext - outStart));
+    out.resize(old + static_cast<std::size_t>(outNext - outStart) / sizeof(Char));
+    return whole;
   }
 
  private:
   iconv_t m_cd;
+};
+
+constexpr const char* Utf16Native = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+class Converter {
+ public:
+  Converter() : m_encode("CP932", Utf16Native), m_decode(Utf16Native, "CP932") {}
+
+  // glibc also maps a few characters that code page 932 lacks onto
+  // look-alikes (¥ to the backslash byte, 〜 to ～, − to －), which Windows
+  // does not do without best fit. A run whose bytes read back as the same
+  // text is taken whole; any other is settled character by character, with
+  // one "?" for each character that does not come back unchanged.
+  void appendRun(std::u16string_view run, std::string& out) const {
+    const auto old = out.size();
+    if (encodes(run, out) && decodesTo(std::string_view(out).substr(old), run)) return;
+    out.resize(old);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const auto one = run.substr(i, 1);
+      const auto before = out.size();
+      if (!encodes(one, out) || !decodesTo(std::string_view(out).substr(before), one)) {
+        out.resize(before);
+        out += Substitute;
+      }
+    }
+  }
+
+ private:
+  bool encodes(std::u16string_view text, std::string& out) const {
+    return m_encode.append(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)), out);
+  }
+
+  bool decodesTo(std::string_view bytes, std::u16string_view expected) const {
+    std::u16string back;
+    return m_decode.append(bytes, back) && back == expected;
+  }
+
+  IconvHandle m_encode;
+  IconvHandle m_decode;
 };
 
 #endif

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"NecAndIbmExtensions", u"①髙", "87 40 FB FC"},
         ConversionCase{"LackingCharactersBecomeOneQuestionMarkEach", u"ß€é", "3F 3F 3F"},
         ConversionCase{"ConversionGoesOnAfterALackingCharacter", u"1€2ß3", "31 3F 32 3F 33"},
+        // Look-alikes that a converter may map one way only are lacking too;
+        // their code page 932 counterparts keep their own bytes.
+        ConversionCase{"OneWayLookAlikesAreLacking", u"1¥〜−‖¢£¬—‾2", "31 3F 3F 3F 3F 3F 3F 3F 3F 3F 32"},
+        ConversionCase{"TheirCounterpartsAreKept", u"＼～－∥￠￡￢―", "81 5F 81 60 81 7C 81 61 81 91 81 92 81 CA 81 5C"},
         ConversionCase{"SurrogatePairIsOneCharacter", u"1😀2", "31 3F 32"},
         ConversionCase{"LoneHighSurrogate", u"1\xD83D" u"2", "31 3F 32"},
         ConversionCase{"LoneLowSurrogate", u"1\xDE00" u"2", "31 3F 32"},
