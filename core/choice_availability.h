@@ -12,8 +12,8 @@ struct ChoiceAvailability {
   bool operator==(const ChoiceAvailability&) const = default;
 };
 
-// ミ and シ have no sharp on the phone's keypad, and a rest has neither a
-// sharp nor a register. Any other value, -1 included, enables both boxes.
+// ミ and シ have no sharp of their own (E sharp is F, B sharp is C), and a
+// rest has neither a sharp nor a register. Any other value, -1 included, enables both boxes.
 ChoiceAvailability UpdateChoiceBoxes(std::int16_t pitchIndex);
 
 }  // namespace tonarik

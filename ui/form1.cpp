@@ -15,13 +15,10 @@ namespace {
 // points only, so the fraction is given here.
 constexpr qreal ChoiceListPointSize = 9.75;
 
-template <std::size_t N>
-void appendEntries(QListWidget& list, const std::array<std::u16string_view, N>& table) {
-  for (auto text : table) list.addItem(QString::fromStdU16String(std::u16string(text)));
-}
-
-template <std::size_t N>
-void appendEntries(QComboBox& box, const std::array<std::u16string_view, N>& table) {
+// Every entry goes to the end, so a control's positions are the table's
+// indexes.
+template <typename ChoiceBox, std::size_t N>
+void appendEntries(ChoiceBox& box, const std::array<std::u16string_view, N>& table) {
   for (auto text : table) box.addItem(QString::fromStdU16String(std::u16string(text)));
 }
 
@@ -106,11 +103,10 @@ NoteChoice Form1::currentNoteChoice() const {
   return choice;
 }
 
-bool Form1::codeTextIsEmpty() const { return isCodeTextEmpty(*ui->Text1->document()); }
-
 void Form1::AddNote() {
   const int autoResetValue = ui->Check1->isChecked() ? 1 : 0;
-  applyNoteEntry(ComposeNote(currentNoteChoice(), autoResetValue, codeTextIsEmpty(), LastPitch));
+  const bool codeTextEmpty = isCodeTextEmpty(*ui->Text1->document());
+  applyNoteEntry(ComposeNote(currentNoteChoice(), autoResetValue, codeTextEmpty, LastPitch));
 }
 
 void Form1::applyNoteEntry(const NoteEntry& entry) {
@@ -140,7 +136,7 @@ void Form1::on_Command1_clicked() { AddNote(); }
 void Form1::on_Text1_textChanged() {
   // Asked of the document rather than of a copy of the text, so that a
   // keystroke or an appended piece costs the same however long the code is.
-  LastPitch = LastPitchAfterTextChange(codeTextIsEmpty(), LastPitch);
+  LastPitch = LastPitchAfterTextChange(isCodeTextEmpty(*ui->Text1->document()), LastPitch);
 }
 
 }  // namespace tonarik

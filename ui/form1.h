@@ -53,15 +53,15 @@ class Form1 : public QMainWindow {
  private:
   void Form1_Load();
   void applyNoteEntry(const NoteEntry& entry);
-  bool codeTextIsEmpty() const;
 
   std::unique_ptr<Ui::Form1> ui;
   ShellService& m_shell;
   SaveFileService& m_files;
   QString m_saveFileName;
   std::int32_t LastPitch = NoLastPitch;
-  // Where the pieces go: the end of the code text. Qt carries a cursor
-  // along with every edit, so it is already there at the next press.
+  // Where the pieces go: the end of the code text. Kept rather than made
+  // afresh, so that putting it at the end costs nothing however long the
+  // text is (see appendCodePiece).
   QTextCursor m_codeTextEnd;
 };
 

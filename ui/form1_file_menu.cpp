@@ -26,7 +26,10 @@ void Form1::on_Sve_triggered() {
   // Remembered even when the write fails, so the next try proposes it again.
   m_saveFileName = *chosen;
 
-  const QString codeText = ui->Text1->toPlainText();
+  // The document's own characters: toPlainText() would turn a typed no-break
+  // space into a plain one. Its line breaks (U+2029 between lines, U+2028
+  // for Shift+Enter) are written as CR LF.
+  const QString codeText = ui->Text1->document()->toRawText();
   std::optional<QString> failure;
   try {
     const QStringView view(codeText);

@@ -9,7 +9,7 @@ namespace tonarik {
 // directory of the moment, not beside the program. Nothing is checked.
 void Form1::on_HlpInd_triggered() {
   m_shell.shellExecute(QStringLiteral("open"), QStringLiteral("help.chm"), QString(),
-                       ShellService::ShowNormal);
+                       ShellService::SwShow);
 }
 
 // Built afresh for every showing, so it always opens as its layout draws it.

@@ -10,7 +10,9 @@ namespace tonarik {
 
 class ShellService {
  public:
-  static constexpr int ShowNormal = 5;  // SW_SHOW
+  // The show command of the Windows shell that shows the window at its
+  // current size and place.
+  static constexpr int SwShow = 5;
 
   virtual ~ShellService() = default;
 

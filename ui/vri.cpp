@@ -96,7 +96,7 @@ void Vri::Label3_MouseMove() { setLabel3Colour(Label3Hover); }
 
 void Vri::Label3_Click() {
   m_shell.shellExecute(QStringLiteral("open"), ui->Label3->text(), QString(),
-                       ShellService::ShowNormal);
+                       ShellService::SwShow);
 }
 
 void Vri::setLabel3Colour(QRgb rgb) {

@@ -43,6 +43,9 @@ class Form1Test : public QObject {
   void menus();
   void pictures();
   void windowIsFixed();
+  void layout_data();
+  void layout();
+  void stacking();
   void listsShowAllEntries_data();
   void listsShowAllEntries();
   void availability_data();
@@ -192,7 +195,6 @@ void Form1Test::menus() {
 }
 
 void Form1Test::pictures() {
-  if (!QFile::exists(u":/images/logo.bmp"_qs)) QSKIP("the pictures are not in the resources yet");
   QCOMPARE(control<QLabel>("Image1").pixmap().size(), QSize(80, 50));
   QVERIFY(!command1().icon().isNull());
   QCOMPARE(command1().iconSize(), QSize(50, 50));
@@ -208,6 +210,81 @@ void Form1Test::windowIsFixed() {
   QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
   QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
   QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+}
+
+// The layout in pixels (twips / 15), relative to the control's container,
+// with the colour and font each control has of its own.
+void Form1Test::layout_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<int>("colourRole");  // a QPalette::ColorRole, or -1 for none checked
+  QTest::addColumn<QColor>("colour");
+  QTest::addColumn<QString>("font");  // family and points; "" for the window's own
+
+  const int none = -1, window = QPalette::Window, button = QPalette::Button, text = QPalette::WindowText;
+  const QColor paleYellow(0xFF, 0xFF, 0xC0);
+  const QString gothic = u"ＭＳ Ｐゴシック"_qs;
+  QTest::newRow("Frame1") << "Frame1" << QRect(8, 8, 305, 177) << window << paleYellow << "";
+  QTest::newRow("Label1") << "Label1" << QRect(8, 24, 25, 17) << none << QColor() << "";
+  QTest::newRow("List1") << "List1" << QRect(8, 40, 33, 108) << none << QColor() << gothic + " 9.75";
+  QTest::newRow("Label4") << "Label4" << QRect(56, 24, 49, 17) << none << QColor() << "";
+  QTest::newRow("Combo1") << "Combo1" << QRect(56, 40, 65, 20) << none << QColor() << "";
+  QTest::newRow("Label5") << "Label5" << QRect(56, 64, 41, 17) << none << QColor() << "";
+  QTest::newRow("Combo2") << "Combo2" << QRect(56, 80, 65, 20) << none << QColor() << "";
+  QTest::newRow("Check1") << "Check1" << QRect(56, 112, 81, 17) << button << QColor(0xFF, 0xE0, 0xC0) << "";
+  QTest::newRow("Label3(0)") << "Label3_0" << QRect(104, 56, 33, 33) << text << QColor(0xFF, 0x00, 0x00)
+                             << gothic + " 24";
+  QTest::newRow("Label3(1)") << "Label3_1" << QRect(112, 64, 33, 49) << text << QColor(0xE0, 0xE0, 0xE0)
+                             << gothic + " 24";
+  QTest::newRow("Label2") << "Label2" << QRect(144, 24, 65, 17) << none << QColor() << "";
+  QTest::newRow("List2") << "List2" << QRect(144, 40, 65, 108) << none << QColor() << gothic + " 9.75";
+  QTest::newRow("Image1") << "Image1" << QRect(216, 24, 80, 50) << none << QColor() << "";
+  QTest::newRow("Command1") << "Command1" << QRect(216, 80, 73, 65) << button << QColor(0xC0, 0xFF, 0xC0)
+                            << "Tahoma 9";
+  QTest::newRow("Label7") << "Label7" << QRect(8, 152, 281, 17) << none << QColor() << "";
+  QTest::newRow("Label6") << "Label6" << QRect(8, 192, 57, 17) << window << paleYellow << "";
+  QTest::newRow("Text1") << "Text1" << QRect(8, 208, 305, 225) << none << QColor() << "";
+}
+
+void Form1Test::layout() {
+  QFETCH(QString, name);
+  QFETCH(QRect, geometry);
+  QFETCH(int, colourRole);
+  QFETCH(QColor, colour);
+  QFETCH(QString, font);
+
+  auto* widget = window->findChild<QWidget*>(name);
+  QVERIFY(widget);
+  QCOMPARE(widget->geometry(), geometry);
+  if (colourRole >= 0) QCOMPARE(widget->palette().color(QPalette::ColorRole(colourRole)), colour);
+  if (font.isEmpty()) {
+    QCOMPARE(widget->font().family(), QApplication::font().family());
+  } else {
+    const QFont& own = widget->font();
+    QCOMPARE(QStringLiteral("%1 %2").arg(own.family(), QString::number(own.pointSizeF())), font);
+    QVERIFY(!own.bold() && !own.italic());
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget)) QVERIFY(!label->autoFillBackground());
+}
+
+// Later children are drawn over earlier ones: the labels and the picture lie
+// in their given order, and every control that takes input lies above them.
+void Form1Test::stacking() {
+  const QStringList labelsBackToFront = {u"Label3_1"_qs, u"Label1"_qs, u"Label2"_qs, u"Label3_0"_qs,
+                                         u"Label4"_qs,   u"Label5"_qs, u"Image1"_qs, u"Label7"_qs};
+  QStringList labels;
+  int lastLabel = -1, firstControl = -1;
+  const QObjectList children = control<QWidget>("Frame1").children();
+  for (int i = 0; i < children.size(); ++i) {
+    if (qobject_cast<QLabel*>(children[i])) {
+      labels.append(children[i]->objectName());
+      lastLabel = i;
+    } else if (firstControl < 0 && children[i]->isWidgetType()) {
+      firstControl = i;
+    }
+  }
+  QCOMPARE(labels, labelsBackToFront);
+  QVERIFY(firstControl > lastLabel);
 }
 
 void Form1Test::listsShowAllEntries_data() {

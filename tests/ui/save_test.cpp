@@ -196,6 +196,9 @@ void SaveTest::savedBytes_data() {
                                  << QByteArray("31 81 40 81 40 0D 0A 0D 0A 81 A8 81 40 81 40 0D 0A");
   QTest::newRow("empty") << QString() << QByteArray();
   QTest::newRow("characters outside 932") << u"1ß€😀2"_qs << QByteArray("31 3F 3F 3F 32");
+  // As the text box holds it: not turned into a plain space on the way.
+  QTest::newRow("no-break space") << u"1\u00A02"_qs << QByteArray("31 3F 32");
+  QTest::newRow("line separator") << u"1\u20282"_qs << QByteArray("31 0D 0A 32");
 }
 
 // What lands on disk, through the window and the real writer.
@@ -210,6 +213,8 @@ void SaveTest::savedBytes() {
   Form1 form(shell, files);
   text1(form).setPlainText(text);
 
+  const QString held = text1(form).document()->toRawText();
+
   ShownMessage shown;
   const auto catcher = catchMessage(shown);
   trigger(form, "Sve");
@@ -217,7 +222,7 @@ void SaveTest::savedBytes() {
   QCOMPARE(hex(contentOf(*files.answer)), expectedHex);
   QCOMPARE(entriesOf(folder.path()), QStringList{u"code.txt"_qs});
   QVERIFY2(!catcher->seen(), qPrintable(shown.text));  // success is silent
-  QCOMPARE(text1(form).toPlainText(), text);
+  QCOMPARE(text1(form).document()->toRawText(), held);
 }
 
 void SaveTest::saveChangesNothingInTheWindow() {
