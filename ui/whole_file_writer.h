@@ -1,7 +1,5 @@
 #pragma once
-// Replacing a file's whole content so that a failure can never cost the old
-// content: the bytes go to a temporary file beside the target, which takes
-// the target's place only once all of it is written and flushed.
+// The core's atomic writer for Qt paths and byte arrays.
 
 #include <QByteArray>
 #include <QString>

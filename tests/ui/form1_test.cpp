@@ -171,10 +171,12 @@ void Form1Test::menus() {
     const char* name;
     QString text;
   };
-  const Item menus[] = {{"Fe", u"ファイル(&F)"_qs}, {"Hh", u"ヘルプ(&H)"_qs}};
+  const Item menus[] = {{"Fe", u"ファイル(&F)"_qs}, {"Ens", u"演奏(&P)"_qs}, {"Hh", u"ヘルプ(&H)"_qs}};
   for (const Item& menu : menus) QCOMPARE(control<QMenu>(menu.name).title(), menu.text);
 
-  const Item items[] = {{"Sve", u"保存(&S)"_qs},
+  const Item items[] = {{"Opn", u"開く(&O)..."_qs},
+                        {"Imp", u"読み込み(&I)..."_qs},
+                        {"Sve", u"保存(&S)"_qs},
                         {"Bye", u"終了(&X)"_qs},
                         {"HlpInd", u"目次(&C)"_qs},
                         {"Veri", u"バージョン情報(&V)"_qs}};
@@ -186,10 +188,10 @@ void Form1Test::menus() {
   }
   const QList<QAction*> fileItems = control<QMenu>("Fe").actions();
   const QList<QAction*> helpItems = control<QMenu>("Hh").actions();
-  QCOMPARE(fileItems.size(), 3);
+  QCOMPARE(fileItems.size(), 5);
   QCOMPARE(helpItems.size(), 3);
-  QVERIFY(fileItems[1]->isSeparator());
-  QCOMPARE(fileItems[1]->objectName(), u"br"_qs);
+  QVERIFY(fileItems[3]->isSeparator());
+  QCOMPARE(fileItems[3]->objectName(), u"br"_qs);
   QVERIFY(helpItems[1]->isSeparator());
   QCOMPARE(helpItems[1]->objectName(), u"br2"_qs);
 }

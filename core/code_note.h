@@ -1,0 +1,25 @@
+#pragma once
+// One note or rest of a melody as the phone's composer takes it, by the four
+// tables' indexes, so that it converts straight to a NoteChoice. This is what
+// the code reader gives, the tone renderer plays and the importers make.
+
+#include <cstdint>
+
+#include "note_choice.h"
+
+namespace tonarik {
+
+struct CodeNote {
+  std::int16_t pitchIndex = 0;     // 0-6 ド…シ, 7 the rest
+  std::int16_t sharpIndex = 0;     // 0 #なし, 1 #あり (always 0 for ミ, シ and the rest)
+  std::int16_t registerIndex = 0;  // 0 中音域, 1 低音域, 2 高音域 (0 for the rest)
+  std::int16_t lengthIndex = 0;    // 0-7 by LengthTable
+
+  bool operator==(const CodeNote&) const = default;
+};
+
+inline NoteChoice noteChoiceOf(const CodeNote& note) {
+  return noteChoiceFromIndexes(note.pitchIndex, note.sharpIndex, note.registerIndex, note.lengthIndex);
+}
+
+}  // namespace tonarik
