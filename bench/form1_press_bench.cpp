@@ -64,7 +64,7 @@ void BM_PressOwnWork(benchmark::State& state) {
 
 struct ShownWindow {
   tonarik::testing::RecordingShellService shell;
-  tonarik::testing::RecordingSaveFileService files;
+  tonarik::testing::RecordingFileService files;
   tonarik::Form1 window{shell, files};
   QPlainTextEdit& text = *window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
   QPushButton& enter = *window.findChild<QPushButton*>(QStringLiteral("Command1"));

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "sample_melody.h"
-#include "save_file_service.h"
+#include "file_service.h"
 #include "shift_jis.h"
 
 namespace {
@@ -46,7 +46,7 @@ void BM_SaveCodeText(benchmark::State& state) {
   const auto& text = codeText();
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("code.txt"));
-  const auto files = tonarik::makeSystemSaveFileService();
+  const auto files = tonarik::makeSystemFileService();
   for (auto _ : state) {
     const std::string bytes = tonarik::codeFileBytes(text);
     const auto failure =

@@ -58,7 +58,7 @@ void appendCodePiece(QTextCursor& end, const QString& piece) {
 
 bool isCodeTextEmpty(const QTextDocument& document) { return document.isEmpty(); }
 
-Form1::Form1(ShellService& shell, SaveFileService& files, QWidget* parent)
+Form1::Form1(ShellService& shell, FileService& files, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::Form1>()), m_shell(shell), m_files(files),
       m_saveFileName(QStringLiteral("tonarik.txt")) {
   ui->setupUi(this);

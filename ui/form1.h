@@ -20,14 +20,14 @@ class Form1;
 
 namespace tonarik {
 
-class SaveFileService;
+class FileService;
 class ShellService;
 
 class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  Form1(ShellService& shell, SaveFileService& files, QWidget* parent = nullptr);
+  Form1(ShellService& shell, FileService& files, QWidget* parent = nullptr);
   ~Form1() override;
 
   std::int32_t lastPitch() const { return LastPitch; }
@@ -56,7 +56,7 @@ class Form1 : public QMainWindow {
 
   std::unique_ptr<Ui::Form1> ui;
   ShellService& m_shell;
-  SaveFileService& m_files;
+  FileService& m_files;
   QString m_saveFileName;
   std::int32_t LastPitch = NoLastPitch;
   // Where the pieces go: the end of the code text. Kept rather than made

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "form1.h"
-#include "save_file_service.h"
+#include "file_service.h"
 #include "shift_jis.h"
 #include "ui_form1.h"
 

@@ -2,14 +2,14 @@
 
 #include "application_setup.h"
 #include "form1.h"
-#include "save_file_service.h"
+#include "file_service.h"
 #include "shell_service.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   tonarik::setUpApplication(app);
   auto shell = tonarik::makeSystemShellService();
-  auto files = tonarik::makeSystemSaveFileService();
+  auto files = tonarik::makeSystemFileService();
   tonarik::Form1 window(*shell, *files);
   window.show();
   return app.exec();

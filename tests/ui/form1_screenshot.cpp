@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
   }
   tonarik::setUpApplication(app);
   tonarik::testing::RecordingShellService shell;
-  tonarik::testing::RecordingSaveFileService files;
+  tonarik::testing::RecordingFileService files;
   tonarik::Form1 window(shell, files);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;

@@ -94,7 +94,7 @@ class Form1Test : public QObject {
   void press() { QTest::mouseClick(&command1(), Qt::LeftButton); }
 
   tonarik::testing::RecordingShellService shell;
-  tonarik::testing::RecordingSaveFileService files;
+  tonarik::testing::RecordingFileService files;
   std::unique_ptr<Form1> window;
 };
 

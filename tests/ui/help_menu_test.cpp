@@ -18,7 +18,7 @@
 #include "vri.h"
 
 using namespace tonarik;
-using tonarik::testing::RecordingSaveFileService;
+using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
 
 namespace {
@@ -71,7 +71,7 @@ class HelpMenuTest : public QObject {
 
   QString m_startDirectory;
   WorkingDirectoryShell m_shell;
-  RecordingSaveFileService m_files;
+  RecordingFileService m_files;
   std::unique_ptr<Form1> m_form;
 };
 

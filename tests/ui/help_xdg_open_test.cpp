@@ -45,7 +45,7 @@ void HelpXdgOpenTest::contentsHandsHelpFileOfWorkingDirectoryToXdgOpen() {
   QVERIFY(QDir::setCurrent(workDir));
 
   auto shell = tonarik::makeSystemShellService();
-  tonarik::testing::RecordingSaveFileService files;
+  tonarik::testing::RecordingFileService files;
   tonarik::Form1 form(*shell, files);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "save_file_service.h"
+#include "file_service.h"
 #include "shell_service.h"
 
 namespace tonarik::testing {
@@ -32,15 +32,29 @@ class RecordingShellService final : public ShellService {
 struct DialogCall {
   QString title;
   QString filter;
-  QString proposedFileName;
+  QString proposedFileName;  // or the proposed folder of an open dialog
 };
 
-class RecordingSaveFileService final : public SaveFileService {
+class RecordingFileService final : public FileService {
  public:
   std::optional<QString> askSaveFileName(QWidget*, const QString& title, const QString& filter,
                                          const QString& proposedFileName) override {
     dialogCalls.append({title, filter, proposedFileName});
     return dialogAnswer;
+  }
+  std::optional<ChosenFile> askSaveFileNameFiltered(QWidget*, const QString& title, const QStringList& filters,
+                                                    const QString& proposedFileName) override {
+    dialogCalls.append({title, filters.join(u";;"), proposedFileName});
+    return filteredAnswer;
+  }
+  std::optional<ChosenFile> askOpenFileName(QWidget*, const QString& title, const QStringList& filters,
+                                            const QString& proposedFolder) override {
+    dialogCalls.append({title, filters.join(u";;"), proposedFolder});
+    return openAnswer;
+  }
+  FileContent readFile(const QString& path, qint64 maxBytes) override {
+    reads.append(path);
+    return readWholeFile(path, maxBytes);
   }
   std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) override {
     writes.append({path, bytes});
@@ -49,10 +63,15 @@ class RecordingSaveFileService final : public SaveFileService {
 
   // What the stand-in dialog answers: a path to confirm, or nothing (cancel).
   std::optional<QString> dialogAnswer;
+  // What the filtered save dialog and the open dialog answer.
+  std::optional<ChosenFile> filteredAnswer;
+  std::optional<ChosenFile> openAnswer;
   // What the writer answers: nothing (success) or the reason of a failure.
   std::optional<QString> writeError;
   QList<DialogCall> dialogCalls;
   QList<QPair<QString, QByteArray>> writes;
+  // Reads go to the real files, so tests open files they made.
+  QStringList reads;
 };
 
 }  // namespace tonarik::testing

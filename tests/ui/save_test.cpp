@@ -32,8 +32,8 @@
 #include "recording_services.h"
 
 using tonarik::Form1;
-using tonarik::SaveFileService;
-using tonarik::testing::RecordingSaveFileService;
+using tonarik::FileService;
+using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
 
 namespace {
@@ -109,12 +109,23 @@ std::unique_ptr<WhenModal<QMessageBox>> catchMessage(ShownMessage& shown) {
 }
 
 // The dialog answered by the test, the file written by the real writer.
-class AnsweredDialogRealWriter final : public SaveFileService {
+class AnsweredDialogRealWriter final : public FileService {
  public:
   std::optional<QString> askSaveFileName(QWidget*, const QString&, const QString&,
                                          const QString& proposedFileName) override {
     proposals.append(proposedFileName);
     return answer;
+  }
+  std::optional<tonarik::ChosenFile> askSaveFileNameFiltered(QWidget*, const QString&, const QStringList&,
+                                                             const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<tonarik::ChosenFile> askOpenFileName(QWidget*, const QString&, const QStringList&,
+                                                     const QString&) override {
+    return std::nullopt;
+  }
+  tonarik::FileContent readFile(const QString& path, qint64 maxBytes) override {
+    return m_system->readFile(path, maxBytes);
   }
   std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) override {
     return m_system->writeFile(path, bytes);
@@ -124,7 +135,7 @@ class AnsweredDialogRealWriter final : public SaveFileService {
   QStringList proposals;
 
  private:
-  std::unique_ptr<SaveFileService> m_system = tonarik::makeSystemSaveFileService();
+  std::unique_ptr<FileService> m_system = tonarik::makeSystemFileService();
 };
 
 #ifdef Q_OS_UNIX
@@ -227,7 +238,7 @@ void SaveTest::savedBytes() {
 
 void SaveTest::saveChangesNothingInTheWindow() {
   RecordingShellService shell;
-  RecordingSaveFileService files;
+  RecordingFileService files;
   files.dialogAnswer = u"/nowhere/code.txt"_qs;
   Form1 form(shell, files);
   form.show();
@@ -267,7 +278,7 @@ void SaveTest::realDialogSettingsAndTypedName() {
   QTemporaryDir folder;
   QVERIFY(folder.isValid());
   RecordingShellService shell;
-  auto files = tonarik::makeSystemSaveFileService();
+  auto files = tonarik::makeSystemFileService();
   Form1 form(shell, *files);
   form.show();
   text1(form).setPlainText(WorkedExample);
@@ -326,7 +337,7 @@ void SaveTest::secondSaveProposesConfirmedPathAndReplaces() {
   QCOMPARE(entriesOf(folder.path()), QStringList{u"code"_qs});
 
   // The real dialog opens on that path, and replacing the file asks first.
-  auto system = tonarik::makeSystemSaveFileService();
+  auto system = tonarik::makeSystemFileService();
   QString proposedFolder, proposedName;
   WhenModal<QMessageBox> allowReplace([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
   WhenModal<QFileDialog> confirm([&](QFileDialog& dialog) {
@@ -349,7 +360,7 @@ void SaveTest::cancelCreatesNothing() {
   // current folder.
   QVERIFY(QDir::setCurrent(folder.path()));
   RecordingShellService shell;
-  auto files = tonarik::makeSystemSaveFileService();
+  auto files = tonarik::makeSystemFileService();
   Form1 form(shell, *files);
   text1(form).setPlainText(WorkedExample);
 
@@ -445,7 +456,7 @@ void SaveTest::failedSaveKeepsOldFileAndWarns() {
 // user word for word.
 void SaveTest::failingWriterIsReported() {
   RecordingShellService shell;
-  RecordingSaveFileService files;
+  RecordingFileService files;
   files.dialogAnswer = u"/media/card/code.txt"_qs;
   files.writeError = u"デバイスに空き領域がありません"_qs;
   Form1 form(shell, files);
@@ -481,7 +492,7 @@ class CloseEventCounter : public QObject {
 
 void SaveTest::byeEndsAtOnceWithoutClosing() {
   RecordingShellService shell;
-  RecordingSaveFileService files;
+  RecordingFileService files;
   Form1 form(shell, files);
   form.show();
   text1(form).setPlainText(WorkedExample);  // never saved

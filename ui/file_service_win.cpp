@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileDialog>
 #include <QWidget>
 #include <algorithm>
 #include <string>
@@ -13,7 +14,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "save_file_service.h"
+#include "file_service.h"
 #include "whole_file_writer.h"
 
 namespace tonarik {
@@ -33,7 +34,7 @@ std::wstring systemFilter(const QString& filter) {
   return filterPairs;  // c_str() adds the closing second null
 }
 
-class WindowsSaveFileService final : public SaveFileService {
+class WindowsFileService final : public FileService {
  public:
   // The system's own dialog. QFileDialog would take a default extension from
   // the filter there; this one has none, so a name typed without one stays.
@@ -62,6 +63,29 @@ class WindowsSaveFileService final : public SaveFileService {
     return QDir::fromNativeSeparators(QString::fromWCharArray(file.data()));
   }
 
+  // Several filters and the open dialog: Qt's own dialog, which keeps the
+  // chosen filter and needs no extension handling of ours.
+  std::optional<ChosenFile> askSaveFileNameFiltered(QWidget* parent, const QString& title,
+                                                    const QStringList& filters,
+                                                    const QString& proposedFileName) override {
+    QString selectedFilter;
+    const QString path = QFileDialog::getSaveFileName(parent, title, proposedFileName, filters.join(u";;"),
+                                                      &selectedFilter);
+    if (path.isEmpty()) return std::nullopt;
+    return ChosenFile{path, static_cast<int>(filters.indexOf(selectedFilter))};
+  }
+
+  std::optional<ChosenFile> askOpenFileName(QWidget* parent, const QString& title, const QStringList& filters,
+                                            const QString& proposedFolder) override {
+    QString selectedFilter;
+    const QString path = QFileDialog::getOpenFileName(parent, title, proposedFolder, filters.join(u";;"),
+                                                      &selectedFilter);
+    if (path.isEmpty()) return std::nullopt;
+    return ChosenFile{path, static_cast<int>(filters.indexOf(selectedFilter))};
+  }
+
+  FileContent readFile(const QString& path, qint64 maxBytes) override { return readWholeFile(path, maxBytes); }
+
   std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) override {
     return replaceWholeFile(path, bytes);
   }
@@ -69,8 +93,8 @@ class WindowsSaveFileService final : public SaveFileService {
 
 }  // namespace
 
-std::unique_ptr<SaveFileService> makeSystemSaveFileService() {
-  return std::make_unique<WindowsSaveFileService>();
+std::unique_ptr<FileService> makeSystemFileService() {
+  return std::make_unique<WindowsFileService>();
 }
 
 }  // namespace tonarik

@@ -1,0 +1,65 @@
+#pragma once
+// The melody as sound: 16-bit mono PCM rendered from code notes, block by
+// block on demand, so playback starts at once and memory does not grow with
+// the melody.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "code_note.h"
+
+namespace tonarik {
+
+enum class Waveform { Square, Triangle, Sine };
+
+inline constexpr int DefaultTempoBpm = 120;
+inline constexpr int MinTempoBpm = 30;
+inline constexpr int MaxTempoBpm = 300;
+inline constexpr int DefaultSampleRate = 44100;
+
+struct ToneSettings {
+  int tempoBpm = DefaultTempoBpm;  // quarter-note beats per minute, 30-300
+  Waveform waveform = Waveform::Square;
+  int sampleRate = DefaultSampleRate;
+
+  bool operator==(const ToneSettings&) const = default;
+};
+
+// Where one entry lies in the sound: its first and last sample (the whole
+// length, the gap before the next entry included).
+struct EntryTiming {
+  std::int64_t firstSample = 0;
+  std::int64_t lastSample = 0;
+
+  bool operator==(const EntryTiming&) const = default;
+};
+
+std::vector<EntryTiming> Timeline(std::span<const CodeNote> notes, const ToneSettings& settings);
+
+// The frequency of a note in Hz (0 for a rest).
+double NoteFrequency(const CodeNote& note);
+
+class ToneStream {
+ public:
+  ToneStream(std::vector<CodeNote> notes, const ToneSettings& settings);
+
+  // Writes the next samples into `out`; returns how many were written, fewer
+  // than asked only at the end of the melody, 0 once it is over.
+  std::size_t fill(std::span<std::int16_t> out);
+
+  std::int64_t totalSamples() const;
+  std::int64_t position() const;
+
+ private:
+  std::vector<CodeNote> m_notes;
+  ToneSettings m_settings;
+  std::int64_t m_position = 0;
+  std::size_t m_entry = 0;
+  double m_phase = 0;
+};
+
+// The whole melody at once (for files and tests).
+std::vector<std::int16_t> RenderAll(std::span<const CodeNote> notes, const ToneSettings& settings);
+
+}  // namespace tonarik

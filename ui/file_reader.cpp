@@ -1,0 +1,26 @@
+#include <QFile>
+#include <QFileInfo>
+
+#include "file_service.h"
+
+namespace tonarik {
+
+FileContent readWholeFile(const QString& path, qint64 maxBytes) {
+  const QFileInfo info(path);
+  if (!info.exists()) return {{}, QFile(path).open(QIODevice::ReadOnly) ? QString() : QFile(path).errorString()};
+  if (info.isDir()) return {{}, QStringLiteral("フォルダーです")};
+  // A FIFO or a device would block the window or never end.
+  if (!info.isFile()) return {{}, QStringLiteral("通常のファイルではありません")};
+  if (info.size() > maxBytes)
+    return {{}, QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(maxBytes / (1024 * 1024))};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
+  // Read one byte past the limit, in case the file grew after the check.
+  QByteArray bytes = file.read(maxBytes + 1);
+  if (file.error() != QFileDevice::NoError) return {{}, file.errorString()};
+  if (bytes.size() > maxBytes)
+    return {{}, QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(maxBytes / (1024 * 1024))};
+  return {bytes, std::nullopt};
+}
+
+}  // namespace tonarik

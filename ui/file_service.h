@@ -1,0 +1,68 @@
+#pragma once
+// The file dialogs and the reading and writing of the user's files, behind
+// one seam so that tests can stand in for the dialogs and inject failures.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace tonarik {
+
+// A confirmed dialog: the full path and the filter that was chosen in it
+// (its position in the list given to the dialog).
+struct ChosenFile {
+  QString path;
+  int filterIndex = 0;
+
+  bool operator==(const ChosenFile&) const = default;
+};
+
+// What reading a whole file gave: its bytes, or the reason it could not be read.
+struct FileContent {
+  QByteArray bytes;
+  std::optional<QString> failure;
+};
+
+class FileService {
+ public:
+  virtual ~FileService() = default;
+
+  // Shows the save dialog modally over `parent`, proposing `proposedFileName`.
+  // Returns the confirmed full path, or nothing when the user cancelled.
+  virtual std::optional<QString> askSaveFileName(QWidget* parent, const QString& title,
+                                                 const QString& filter,
+                                                 const QString& proposedFileName) = 0;
+
+  // A save dialog with several filters ("WAV (*.wav)", …); the chosen filter
+  // comes back with the path, so a format can follow it.
+  virtual std::optional<ChosenFile> askSaveFileNameFiltered(QWidget* parent, const QString& title,
+                                                            const QStringList& filters,
+                                                            const QString& proposedFileName) = 0;
+
+  // Shows an open dialog for one existing file, starting in `proposedFolder`
+  // (a folder, or a file whose folder is meant).
+  virtual std::optional<ChosenFile> askOpenFileName(QWidget* parent, const QString& title,
+                                                    const QStringList& filters,
+                                                    const QString& proposedFolder) = 0;
+
+  // Reads the whole of `path`, refusing anything that is not a readable
+  // regular file or is larger than `maxBytes`.
+  virtual FileContent readFile(const QString& path, qint64 maxBytes) = 0;
+
+  // Writes `bytes` as the whole new content of `path`. The old file is
+  // replaced only once everything is written. Returns the system's reason on
+  // failure, nothing on success.
+  virtual std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) = 0;
+};
+
+std::unique_ptr<FileService> makeSystemFileService();
+
+// The reading shared by every system file service: regular files only, up
+// to `maxBytes`, with the system's reason on failure.
+FileContent readWholeFile(const QString& path, qint64 maxBytes);
+
+}  // namespace tonarik
