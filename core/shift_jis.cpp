@@ -1,6 +1,7 @@
 #include "shift_jis.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -31,6 +32,15 @@ constexpr char Substitute = '?';
 bool isSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Characters that Windows maps onto single bytes of their own, which glibc
+// lacks: written here on every platform, so both write the same file.
+std::optional<char> oneToOneByte(char16_t c) {
+  if (c == 0x0080) return '\x80';
+  if (c == 0xF8F0) return '\xA0';
+  if (c >= 0xF8F1 && c <= 0xF8F3) return static_cast<char>(0xFD + (c - 0xF8F1));
+  return std::nullopt;
+}
 
 // No character of code page 932 takes more than two bytes.
 constexpr std::size_t MaxBytesPerUnit = 2;
@@ -75,11 +85,11 @@ class IconvHandle {
   IconvHandle(const IconvHandle&) = delete;
   IconvHandle& operator=(const IconvHandle&) = delete;
 
-  // Converts all of `in` and appends it to `out`, whose characters are
-  // bytes (CP932) or UTF-16 units. On an input it cannot convert it stops
-  // there and returns false.
+  // Converts `in` and appends it to `out`, whose characters are bytes
+  // (CP932) or UTF-16 units. On an input it cannot convert it stops there;
+  // returns how many bytes of `in` it converted.
   template <typename Char>
-  bool append(std::string_view in, std::basic_string<Char>& out) const {
+  std::size_t append(std::string_view in, std::basic_string<Char>& out) const {
     char* next = const_cast<char*>(in.data());
     std::size_t inLeft = in.size();
     // Two bytes of CP932 per UTF-16 unit (two bytes) at most, one UTF-16
@@ -96,7 +106,7 @@ class IconvHandle {
       throw std::runtime_error(std::string("code page 932 conversion failed: ") + std::strerror(errno));
     }
     out.resize(old + static_cast<std::size_t>(outNext - outStart) / sizeof(Char));
-    return whole;
+    return static_cast<std::size_t>(next - in.data());
   }
 
  private:
@@ -111,32 +121,69 @@ class Converter {
 
   // glibc also maps a few characters that code page 932 lacks onto
   // look-alikes (¥ to the backslash byte, 〜 to ～, − to －), which Windows
-  // does not do without best fit. A run whose bytes read back as the same
-  // text is taken whole; any other is settled character by character, with
-  // one "?" for each character that does not come back unchanged.
+  // does not do without best fit: a character whose bytes do not read back
+  // as itself becomes "?". A character glibc cannot convert at all ends the
+  // conversion there; it becomes "?" and the rest of the run goes on, so a
+  // long text pays for each lacking character once, not for all of it again.
   void appendRun(std::u16string_view run, std::string& out) const {
-    const auto old = out.size();
-    if (encodes(run, out) && decodesTo(std::string_view(out).substr(old), run)) return;
-    out.resize(old);
-    for (std::size_t i = 0; i < run.size(); ++i) {
-      const auto one = run.substr(i, 1);
-      const auto before = out.size();
-      if (!encodes(one, out) || !decodesTo(std::string_view(out).substr(before), one)) {
-        out.resize(before);
+    std::size_t start = 0;
+    while (start < run.size()) {
+      const auto rest = run.substr(start);
+      std::string bytes;
+      const std::size_t converted = m_encode.append(asBytes(rest), bytes) / sizeof(char16_t);
+      appendReadingBack(rest.substr(0, converted), bytes, out);
+      start += converted;
+      if (start < run.size()) {
         out += Substitute;
+        ++start;
       }
     }
   }
 
  private:
-  bool encodes(std::u16string_view text, std::string& out) const {
-    return m_encode.append(
-        std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)), out);
+  static std::string_view asBytes(std::u16string_view text) {
+    return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
   }
 
-  bool decodesTo(std::string_view bytes, std::u16string_view expected) const {
+  // Every character of the code page is one UTF-16 unit and one or two
+  // bytes, so the text read back lines up with `text` unit for unit.
+  void appendReadingBack(std::u16string_view text, std::string_view bytes, std::string& out) const {
     std::u16string back;
-    return m_decode.append(bytes, back) && back == expected;
+    if (m_decode.append(bytes, back) != bytes.size() || back.size() != text.size()) {
+      appendOneByOne(text, out);
+      return;
+    }
+    if (back == text) {
+      out += bytes;
+      return;
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::size_t length = isLeadByte(static_cast<unsigned char>(bytes[at])) ? 2 : 1;
+      if (back[i] == text[i]) {
+        out += bytes.substr(at, length);
+      } else {
+        out += Substitute;
+      }
+      at += length;
+    }
+  }
+
+  static bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+  // Only for a converter that breaks the unit-for-unit rule above.
+  void appendOneByOne(std::u16string_view text, std::string& out) const {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto one = text.substr(i, 1);
+      std::string bytes;
+      std::u16string back;
+      if (m_encode.append(asBytes(one), bytes) == sizeof(char16_t) && m_decode.append(bytes, back) == bytes.size() &&
+          back == one) {
+        out += bytes;
+      } else {
+        out += Substitute;
+      }
+    }
   }
 
   IconvHandle m_encode;
@@ -154,9 +201,14 @@ std::string toCodePage932(std::u16string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t runEnd = i;
-    while (runEnd < text.size() && !isSurrogate(text[runEnd])) ++runEnd;
+    while (runEnd < text.size() && !isSurrogate(text[runEnd]) && !oneToOneByte(text[runEnd])) ++runEnd;
     if (runEnd > i) converter.appendRun(text.substr(i, runEnd - i), out);
     if (runEnd == text.size()) break;
+    if (const auto byte = oneToOneByte(text[runEnd])) {
+      out += *byte;
+      i = runEnd + 1;
+      continue;
+    }
     out += Substitute;
     const bool pair =
         isHighSurrogate(text[runEnd]) && runEnd + 1 < text.size() && isLowSurrogate(text[runEnd + 1]);

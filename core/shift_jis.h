@@ -8,9 +8,10 @@ namespace tonarik {
 
 // The text in code page 932 (Shift_JIS as Windows has it). A character the
 // code page lacks becomes one "?": a surrogate pair is one character, and a
-// lone surrogate half is one "?" too. Throws std::runtime_error when the
-// system has no converter for the code page, so that a save can never write
-// a mangled file silently.
+// lone surrogate half is one "?" too. U+0080 and U+F8F0-U+F8F3 are the
+// single bytes 0x80, 0xA0 and 0xFD-0xFF, as Windows writes them. Throws
+// std::runtime_error when the system has no converter for the code page, so
+// that a save can never write a mangled file silently.
 std::string toCodePage932(std::u16string_view text);
 
 // The text with every line break written as CR LF. A line break is CR LF,

@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         // their code page 932 counterparts keep their own bytes.
         ConversionCase{"OneWayLookAlikesAreLacking", u"1¥〜−‖¢£¬—‾2", "31 3F 3F 3F 3F 3F 3F 3F 3F 3F 32"},
         ConversionCase{"TheirCounterpartsAreKept", u"＼～－∥￠￡￢―", "81 5F 81 60 81 7C 81 61 81 91 81 92 81 CA 81 5C"},
+        // Settled where they stand: the bytes around them stay in step.
+        ConversionCase{"LookAlikesAmongTwoByteCharacters", u"ド¥ド〜ｱ", "83 68 3F 83 68 3F B1"},
+        ConversionCase{"LackingAndLookAlikeSideBySide", u"é¥é1", "3F 3F 3F 31"},
+        // Mapped one to one by Windows, and so written on every platform.
+        ConversionCase{"WindowsSingleBytes", u"1\u0080\uF8F0\uF8F1\uF8F2\uF8F3ド", "31 80 A0 FD FE FF 83 68"},
         ConversionCase{"SurrogatePairIsOneCharacter", u"1😀2", "31 3F 32"},
         ConversionCase{"LoneHighSurrogate", u"1\xD83D" u"2", "31 3F 32"},
         ConversionCase{"LoneLowSurrogate", u"1\xDE00" u"2", "31 3F 32"},
