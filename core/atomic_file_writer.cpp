@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -10,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/types.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -40,7 +43,11 @@ std::string systemReason(DWORD code) {
 
 std::string systemReason(int code) { return std::strerror(code); }
 
-// Closes and removes the temporary file unless it has taken the target's place.
+// Shown after "ファイルを保存できませんでした。" and the name: a FIFO, a device
+// or a socket is never replaced by a regular file, nor written to.
+constexpr const char* NotARegularFile = "通常のファイルではありません";
+
+// A file made by mkstemp: closed and removed unless it is kept.
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string pattern) : m_path(std::move(pattern)) {
@@ -67,6 +74,137 @@ class TemporaryFile {
   int m_fd = -1;
   bool m_kept = false;
 };
+
+// An open file descriptor, closed with its owner.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// 0, or the reason why not all of `bytes` reached `fd` at `offset`. A write
+// that stops short (a full disk, a size limit) reports no error; the next
+// try at the rest is what brings the system's reason.
+int writeAll(int fd, std::string_view bytes, off_t offset) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t step =
+        ::pwrite(fd, bytes.data() + written, bytes.size() - written, offset + static_cast<off_t>(written));
+    if (step < 0 && errno == EINTR) continue;
+    if (step < 0) return errno;
+    if (step == 0) return ENOSPC;
+    written += static_cast<std::size_t>(step);
+  }
+  return 0;
+}
+
+// 0, or the reason why `from` could not be copied whole into `to`, from
+// their beginnings; `copied` is the length of `from`.
+int copyAll(int from, int to, off_t& copied) {
+  std::vector<char> buffer(std::size_t{1} << 16);
+  copied = 0;
+  for (;;) {
+    const ssize_t step = ::pread(from, buffer.data(), buffer.size(), copied);
+    if (step < 0 && errno == EINTR) continue;
+    if (step < 0) return errno;
+    if (step == 0) return 0;
+    if (const int error = writeAll(to, std::string_view(buffer.data(), static_cast<std::size_t>(step)), copied))
+      return error;
+    copied += step;
+  }
+}
+
+// The name that finally holds the content: a symbolic link stays a link and
+// the file it leads to gets the content. A link to nothing gives the name the
+// new file gets.
+std::optional<std::string> followLinks(const std::filesystem::path& path, std::filesystem::path& target) {
+  std::filesystem::path current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat status {};
+    if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      target = current;
+      return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(current, error);
+    if (error) return systemReason(error.value());
+    current = link.is_absolute() ? link : current.parent_path() / link;
+  }
+  return systemReason(ELOOP);
+}
+
+// The old content while the file itself is overwritten: beside the file, or
+// in the temporary folder where its folder takes no new file. Made for the
+// user alone, as mkstemp makes it.
+std::unique_ptr<TemporaryFile> safeCopyOf(int file, const std::filesystem::path& target, off_t& oldSize,
+                                          int& error) {
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  const std::string name = target.filename().string();
+  std::error_code noTemporaryFolder;
+  const std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path(noTemporaryFolder);
+  std::vector<std::filesystem::path> patterns{folder / ("." + name + ".old.XXXXXX")};
+  if (!noTemporaryFolder) patterns.push_back(temporaryFolder / ("tonarik-" + name + ".old.XXXXXX"));
+  error = EACCES;
+  for (const auto& pattern : patterns) {
+    auto copy = std::make_unique<TemporaryFile>(pattern.string());
+    if (copy->fd() < 0) {
+      error = errno;
+      continue;
+    }
+    error = copyAll(file, copy->fd(), oldSize);
+    if (!error && ::fsync(copy->fd()) != 0) error = errno;
+    if (!error) return copy;
+  }
+  return nullptr;
+}
+
+// Writes `bytes` into the file itself, so that its inode, its other names,
+// its owner and its mode all stay; for what a replace by rename would break
+// or cannot do. The old content waits in a safe copy until the new content
+// is written and flushed, and goes back if that fails.
+std::optional<std::string> writeInPlace(const std::filesystem::path& target, std::string_view bytes) {
+  // Never blocks, even if the name has turned into a FIFO since it was seen.
+  const Descriptor file(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return systemReason(errno);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return systemReason(errno);
+  if (!S_ISREG(status.st_mode)) return NotARegularFile;
+
+  off_t oldSize = 0;
+  int error = 0;
+  const auto copy = safeCopyOf(file.get(), target, oldSize, error);
+  if (!copy) return systemReason(error);
+
+  error = writeAll(file.get(), bytes, 0);
+  if (!error && ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (!error && ::fsync(file.get()) != 0) error = errno;
+  if (!error) return std::nullopt;
+
+  off_t restored = 0;
+  const bool back = copyAll(copy->fd(), file.get(), restored) == 0 && restored == oldSize &&
+                    ::ftruncate(file.get(), oldSize) == 0 && ::fsync(file.get()) == 0;
+  if (back) return systemReason(error);
+  copy->keep();
+  return systemReason(error) + "\n元の内容は次のファイルに残してあります: " + copy->path();
+}
+
+// Gives the temporary file the target's owner and group; false where the
+// user may not.
+bool takeOwner(int fd, const struct stat& target) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return false;
+  if (made.st_uid == target.st_uid && made.st_gid == target.st_gid) return true;
+  return ::fchown(fd, made.st_uid == target.st_uid ? static_cast<uid_t>(-1) : target.st_uid,
+                  made.st_gid == target.st_gid ? static_cast<gid_t>(-1) : target.st_gid) == 0;
+}
 
 #endif
 
@@ -116,32 +254,34 @@ std::optional<std::string> replaceWholeFile(const std::filesystem::path& path, s
 #else
 
 std::optional<std::string> replaceWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path name;
+  if (auto failure = followLinks(path, name)) return failure;
   struct stat target {};
-  const bool exists = ::stat(path.c_str(), &target) == 0;
+  const bool exists = ::lstat(name.c_str(), &target) == 0;
   if (exists && S_ISDIR(target.st_mode)) return systemReason(EISDIR);
+  if (exists && !S_ISREG(target.st_mode)) return NotARegularFile;
   // The administrator may write over anything, and the temporary file would
   // even let anyone with a writable folder replace a file marked read-only.
   // A file without any write permission is the user's wish to keep it, as
   // the read-only mark is on Windows.
-  if (exists && S_ISREG(target.st_mode) && !(target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
-    return systemReason(EACCES);
+  if (exists && !(target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) return systemReason(EACCES);
+  // A new inode would leave the other names with the old content.
+  if (exists && target.st_nlink > 1) return writeInPlace(name, bytes);
 
-  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  TemporaryFile temporary((folder / ("." + path.filename().string() + ".XXXXXX")).string());
-  if (temporary.fd() < 0) return systemReason(errno);
-
-  // A write that stops short (a full disk, a size limit) reports no error;
-  // the next try at the rest is what brings the system's reason.
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t step = ::write(temporary.fd(), bytes.data() + written, bytes.size() - written);
-    if (step < 0 && errno == EINTR) continue;
-    if (step < 0) return systemReason(errno);
-    if (step == 0) return systemReason(ENOSPC);
-    written += static_cast<std::size_t>(step);
+  const std::filesystem::path folder = name.parent_path().empty() ? "." : name.parent_path();
+  TemporaryFile temporary((folder / ("." + name.filename().string() + ".XXXXXX")).string());
+  if (temporary.fd() < 0) {
+    const int error = errno;
+    // A folder that takes no new file may still hold a file the user may write.
+    if (exists && (error == EACCES || error == EPERM)) return writeInPlace(name, bytes);
+    return systemReason(error);
   }
+  if (exists && !takeOwner(temporary.fd(), target)) return writeInPlace(name, bytes);
+
+  if (const int error = writeAll(temporary.fd(), bytes, 0)) return systemReason(error);
   // mkstemp makes the file for its owner only; a new file gets what any new
-  // file would, an existing one keeps its permissions.
+  // file would, an existing one keeps its permissions (after the owner, which
+  // would clear the set-user-ID bits).
   mode_t mode = 0;
   if (exists) {
     mode = target.st_mode & 07777;
@@ -153,7 +293,7 @@ std::optional<std::string> replaceWholeFile(const std::filesystem::path& path, s
   if (::fchmod(temporary.fd(), mode) != 0) return systemReason(errno);
   if (::fsync(temporary.fd()) != 0) return systemReason(errno);
   if (temporary.close() != 0) return systemReason(errno);
-  if (::rename(temporary.path().c_str(), path.c_str()) != 0) return systemReason(errno);
+  if (::rename(temporary.path().c_str(), name.c_str()) != 0) return systemReason(errno);
   temporary.keep();
   return std::nullopt;
 }
