@@ -21,7 +21,9 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -162,7 +164,7 @@ class FileSizeLimit {
 };
 #endif
 
-enum class Target { ReadOnlyFile, MissingFolder, TargetIsFolder, UnwritableFolder, DiskFull };
+enum class Target { ReadOnlyFile, MissingFolder, TargetIsFolder, UnwritableFolder, DiskFull, Fifo };
 
 // Room left on the full disk, less than one worked example: a short text
 // meets the limit in its last part, a long one far from its end.
@@ -187,6 +189,8 @@ class SaveTest : public QObject {
   void failedSaveKeepsOldFileAndWarns_data();
   void failedSaveKeepsOldFileAndWarns();
   void failingWriterIsReported();
+  void savedThroughEveryName_data();
+  void savedThroughEveryName();
   void byeEndsAtOnceWithoutClosing();
 
  private:
@@ -380,23 +384,27 @@ void SaveTest::cancelCreatesNothing() {
 void SaveTest::failedSaveKeepsOldFileAndWarns_data() {
   QTest::addColumn<Target>("target");
   QTest::addColumn<int>("copies");  // of the worked example in the code text
-  QTest::newRow("read-only file") << Target::ReadOnlyFile << 1;
-  QTest::newRow("folder that does not exist") << Target::MissingFolder << 1;
-  QTest::newRow("name of a folder") << Target::TargetIsFolder << 1;
+  QTest::addColumn<QString>("reason");  // empty: any reason of the system's
+  QTest::newRow("read-only file") << Target::ReadOnlyFile << 1 << QString();
+  QTest::newRow("folder that does not exist") << Target::MissingFolder << 1 << QString();
+  QTest::newRow("name of a folder") << Target::TargetIsFolder << 1 << QString();
 #ifdef Q_OS_UNIX
-  QTest::newRow("unwritable folder") << Target::UnwritableFolder << 1;
-  QTest::newRow("disk full, short text") << Target::DiskFull << 1;
-  QTest::newRow("disk full, long text") << Target::DiskFull << 1000;
+  QTest::newRow("new file in an unwritable folder") << Target::UnwritableFolder << 1 << QString();
+  QTest::newRow("disk full, short text") << Target::DiskFull << 1 << QString();
+  QTest::newRow("disk full, long text") << Target::DiskFull << 1000 << QString();
+  QTest::newRow("FIFO with a reader") << Target::Fifo << 1 << u"通常のファイルではありません"_qs;
 #endif
 }
 
 void SaveTest::failedSaveKeepsOldFileAndWarns() {
   QFETCH(Target, target);
   QFETCH(int, copies);
+  QFETCH(QString, reason);
   QTemporaryDir folder;
   QVERIFY(folder.isValid());
   const QByteArray oldContent = "old code\r\n";
   QString path = folder.filePath(u"code.txt"_qs);
+  int reader = -1;
   switch (target) {
     case Target::ReadOnlyFile:
       QVERIFY(writeContent(path, oldContent));
@@ -412,11 +420,17 @@ void SaveTest::failedSaveKeepsOldFileAndWarns() {
 #ifdef Q_OS_UNIX
       if (geteuid() == 0) QSKIP("the administrator may write into any folder");
 #endif
-      QVERIFY(writeContent(path, oldContent));
       QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
       break;
     case Target::DiskFull:
       QVERIFY(writeContent(path, oldContent));
+      break;
+    case Target::Fifo:
+#ifdef Q_OS_UNIX
+      QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+      reader = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+      QVERIFY(reader >= 0);
+#endif
       break;
   }
   const QStringList entriesBefore = entriesOf(folder.path());
@@ -434,8 +448,13 @@ void SaveTest::failedSaveKeepsOldFileAndWarns() {
 #ifdef Q_OS_UNIX
     std::unique_ptr<FileSizeLimit> fullDisk;
     if (target == Target::DiskFull) fullDisk = std::make_unique<FileSizeLimit>(RoomOnFullDisk);
+    // A save that blocks ends the run here instead of holding it up.
+    alarm(60);
 #endif
     trigger(form, "Sve");
+#ifdef Q_OS_UNIX
+    alarm(0);
+#endif
   }
   QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -444,8 +463,17 @@ void SaveTest::failedSaveKeepsOldFileAndWarns() {
   QCOMPARE(shown.title, u"ファイルの保存"_qs);
   const QString heading = FailureHeading + u'\n' + QDir::toNativeSeparators(path) + u'\n';
   QVERIFY2(shown.text.startsWith(heading), qPrintable(shown.text));
-  const QString reason = shown.text.mid(heading.size());
-  QVERIFY2(!reason.isEmpty() && reason != QFile().errorString(), "the system's reason is missing");
+  const QString shownReason = shown.text.mid(heading.size());
+  QVERIFY2(!shownReason.isEmpty() && shownReason != QFile().errorString(), "the system's reason is missing");
+  if (!reason.isEmpty()) QCOMPARE(shownReason, reason);
+#ifdef Q_OS_UNIX
+  if (reader >= 0) {
+    char byte = 0;
+    QVERIFY2(read(reader, &byte, 1) <= 0, "the reader was sent something");
+    close(reader);
+    QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
+  }
+#endif
   QCOMPARE(entriesOf(folder.path()), entriesBefore);  // no temporary file, no new folder
   if (QFileInfo(path).isFile()) QCOMPARE(contentOf(path), oldContent);
   QCOMPARE(text1(form).toPlainText(), text);
@@ -475,6 +503,53 @@ void SaveTest::failingWriterIsReported() {
   QCOMPARE(files.writes.size(), 1);
   QCOMPARE(hex(files.writes[0].second), WorkedExampleHex);
   QCOMPARE(text1(form).toPlainText(), WorkedExample);
+}
+
+void SaveTest::savedThroughEveryName_data() {
+  QTest::addColumn<bool>("hardLink");
+  QTest::newRow("second hard link") << true;
+  QTest::newRow("symbolic link") << false;
+}
+
+// The file behind both names gets the code, silently; the names stay as
+// they were.
+void SaveTest::savedThroughEveryName() {
+#ifdef Q_OS_UNIX
+  QFETCH(bool, hardLink);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QString content = folder.filePath(u"melody.txt"_qs);
+  const QString path = folder.filePath(u"code.txt"_qs);
+  QVERIFY(writeContent(content, "old code\r\n"));
+  if (hardLink) {
+    QCOMPARE(link(QFile::encodeName(content).constData(), QFile::encodeName(path).constData()), 0);
+  } else {
+    QVERIFY(QFile::link(u"melody.txt"_qs, path));
+  }
+  struct stat before {};
+  QCOMPARE(stat(QFile::encodeName(content).constData(), &before), 0);
+
+  RecordingShellService shell;
+  AnsweredDialogRealWriter files;
+  files.answer = path;
+  Form1 form(shell, files);
+  text1(form).setPlainText(WorkedExample);
+  ShownMessage shown;
+  const auto catcher = catchMessage(shown);
+  trigger(form, "Sve");
+
+  QVERIFY2(!catcher->seen(), qPrintable(shown.text));
+  QCOMPARE(hex(contentOf(content)), WorkedExampleHex);
+  QCOMPARE(hex(contentOf(path)), WorkedExampleHex);
+  QCOMPARE(QFileInfo(path).isSymLink(), !hardLink);
+  struct stat after {};
+  QCOMPARE(stat(QFile::encodeName(content).constData(), &after), 0);
+  QCOMPARE(after.st_nlink, before.st_nlink);
+  if (hardLink) QCOMPARE(after.st_ino, before.st_ino);
+  QCOMPARE(entriesOf(folder.path()), (QStringList{u"code.txt"_qs, u"melody.txt"_qs}));
+#else
+  QSKIP("hard and symbolic links as POSIX has them");
+#endif
 }
 
 namespace {
