@@ -42,24 +42,25 @@ void BM_CodeFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CodeFileBytes)->Unit(benchmark::kMillisecond);
 
-// About 10 MB of text, with or without one character the code page lacks in
-// its middle: the lacking one should cost no more than its own "?".
-const std::u16string& longCodeText(bool oneLacking) {
-  static const std::u16string plain = [] {
-    std::u16string text;
-    while (text.size() * sizeof(char16_t) < 10'000'000) text += codeText();
-    return text;
-  }();
-  static const std::u16string lacking = [] {
-    const std::u16string_view whole(plain);
-    return std::u16string(whole.substr(0, whole.size() / 2)) + u'\u00E9' +
-           std::u16string(whole.substr(whole.size() / 2));
-  }();
-  return oneLacking ? lacking : plain;
+// About 10 MB of text with `lacking` characters the code page lacks spread
+// evenly through it: each should cost no more than its own "?".
+std::u16string longCodeText(std::int64_t lacking) {
+  std::u16string plain;
+  while (plain.size() * sizeof(char16_t) < 10'000'000) plain += codeText();
+  if (lacking == 0) return plain;
+  const std::u16string_view whole(plain);
+  const std::size_t step = whole.size() / static_cast<std::size_t>(lacking + 1);
+  std::u16string text;
+  for (std::int64_t i = 0; i < lacking; ++i) {
+    text += whole.substr(static_cast<std::size_t>(i) * step, step);
+    text += u'\u00E9';
+  }
+  text += whole.substr(static_cast<std::size_t>(lacking) * step);
+  return text;
 }
 
 void BM_CodeFileBytes10MB(benchmark::State& state) {
-  const auto& text = longCodeText(state.range(0) != 0);
+  const std::u16string text = longCodeText(state.range(0));
   for (auto _ : state) {
     const std::string bytes = tonarik::codeFileBytes(text);
     benchmark::DoNotOptimize(bytes.data());
@@ -68,7 +69,7 @@ void BM_CodeFileBytes10MB(benchmark::State& state) {
   state.counters["chars"] = static_cast<double>(text.size());
   state.counters["lacking"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_CodeFileBytes10MB)->ArgName("lacking")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeFileBytes10MB)->ArgName("lacking")->Arg(0)->Arg(1)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveCodeText(benchmark::State& state) {
   const auto& text = codeText();

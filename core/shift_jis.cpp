@@ -1,5 +1,6 @@
 #include "shift_jis.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -92,20 +93,27 @@ class IconvHandle {
   std::size_t append(std::string_view in, std::basic_string<Char>& out) const {
     char* next = const_cast<char*>(in.data());
     std::size_t inLeft = in.size();
-    // Two bytes of CP932 per UTF-16 unit (two bytes) at most, one UTF-16
-    // unit per byte of CP932 at most: as many characters of room as the
-    // input has bytes is always enough.
-    const auto old = out.size();
-    out.resize(old + in.size());
-    char* outStart = reinterpret_cast<char*>(out.data() + old);
-    char* outNext = outStart;
-    std::size_t outLeft = (out.size() - old) * sizeof(Char);
     iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    const bool whole = iconv(m_cd, &next, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1);
-    if (!whole && errno != EILSEQ && errno != EINVAL) {
-      throw std::runtime_error(std::string("code page 932 conversion failed: ") + std::strerror(errno));
+    for (;;) {
+      // Two bytes of CP932 per UTF-16 unit (two bytes) at most, one UTF-16
+      // unit per byte of CP932 at most: as many characters of room as the
+      // input has bytes left is always enough. The room grows with the
+      // output instead, so that a conversion stopped early by a lacking
+      // character costs only what it converted.
+      const auto old = out.size();
+      const std::size_t room = std::min(inLeft, std::max<std::size_t>(256, old));
+      out.resize(old + room);
+      char* outStart = reinterpret_cast<char*>(out.data() + old);
+      char* outNext = outStart;
+      std::size_t outLeft = room * sizeof(Char);
+      const bool whole = iconv(m_cd, &next, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1);
+      const int error = errno;
+      out.resize(old + static_cast<std::size_t>(outNext - outStart) / sizeof(Char));
+      if (whole || error == EILSEQ || error == EINVAL) break;
+      if (error != E2BIG) {
+        throw std::runtime_error(std::string("code page 932 conversion failed: ") + std::strerror(error));
+      }
     }
-    out.resize(old + static_cast<std::size_t>(outNext - outStart) / sizeof(Char));
     return static_cast<std::size_t>(next - in.data());
   }
 
