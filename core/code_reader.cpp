@@ -112,9 +112,7 @@ enum class LengthSlot {
 
 class Reader {
  public:
-  explicit Reader(std::u16string_view text) : text_(text), lines_(text) {
-    reading_.entries.reserve(text.size() / 4);
-  }
+  explicit Reader(std::u16string_view text) : text_(text), lines_(text) {}
 
   CodeReading read() {
     while (position_ < text_.size()) {
@@ -169,6 +167,7 @@ class Reader {
     if (!fault.empty()) {
       report(token.range, fault);
       slot_ = LengthSlot::FaultyEntry;
+      lastPitch_ = pitch;  // its key was pressed all the same
       return;
     }
     // The phone would take both as presses of one key; the writer meant two
