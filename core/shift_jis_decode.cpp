@@ -30,6 +30,19 @@ constexpr char16_t Replacement = u'\uFFFD';
 // The byte classes of code page 932. Settled here rather than left to the
 // platform, because Windows reads 0x80, 0xA0 and 0xFD-0xFF as characters
 // of its own and glibc refuses them: both platforms must read a file alike.
+// They are read as Windows reads them, the reverse of what the save writes
+// for U+0080 and U+F8F0-U+F8F3, so such a character survives a save and an
+// open.
+char16_t windowsSingleByte(unsigned char b) {
+  switch (b) {
+    case 0x80: return u'\u0080';
+    case 0xA0: return u'\uF8F0';
+    case 0xFD: return u'\uF8F1';
+    case 0xFE: return u'\uF8F2';
+    case 0xFF: return u'\uF8F3';
+    default: return 0;
+  }
+}
 bool isSingle(unsigned char b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
 bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
@@ -155,8 +168,12 @@ DecodedText fromCodePage932(std::string_view bytes) {
     }
     if (runEnd > i) decoder.appendRun(bytes.substr(i, runEnd - i), out);
     if (runEnd == bytes.size()) break;
-    out.text += Replacement;
-    ++out.invalidSequences;
+    if (const char16_t single = windowsSingleByte(static_cast<unsigned char>(bytes[runEnd]))) {
+      out.text += single;
+    } else {
+      out.text += Replacement;
+      ++out.invalidSequences;
+    }
     i = runEnd + 1;
   }
   return out;

@@ -37,7 +37,8 @@ TEST_P(CodeFileText, GivesTextAndCountsInvalidSequences) {
 using namespace std::string_view_literals;
 
 // glibc's CP932 refuses 0x80, 0xA0 and 0xFD-0xFF, which Windows reads as
-// U+0080 and private-use characters; both are read here as invalid.
+// U+0080 and private-use characters; both platforms read them as Windows
+// does, the reverse of what the save writes.
 INSTANTIATE_TEST_SUITE_P(
     Cases, CodeFileText,
     ::testing::Values(
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"WindowsReadingOfAmbiguousCodes", "\x81\x60\x81\x5C\x81\x7C\x5C\x7E", u"～―－\\~", 0},
         DecodeCase{"NulIsACharacter", "1\0" "2"sv, u"1\u00002"sv, 0},
         DecodeCase{"LoneLeadByteAtEnd", "1\x81", u"1\uFFFD", 1},
-        DecodeCase{"SingleBytesOutsideTheCodePage", "\x80" "1\xA0" "2\xFD\xFE\xFF", u"\uFFFD1\uFFFD2\uFFFD\uFFFD\uFFFD", 5},
+        DecodeCase{"WindowsSingleBytes", "\x80" "1\xA0" "2\xFD\xFE\xFF", u"\u00801\uF8F02\uF8F1\uF8F2\uF8F3", 0},
         DecodeCase{"InvalidTrailByteIsReadAfresh", "\x81\x31\x81\x7F" "2", u"\uFFFD1\uFFFD\u007F2", 2},
         DecodeCase{"LeadByteBeforeLineBreak", "1\x81\r\n2", u"1\uFFFD\n2", 1},
         DecodeCase{"UnassignedCodeIsOneSequence", "1\x85\x40" "2\xEB\x40", u"1\uFFFD2\uFFFD", 2},
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"InvalidInsideLongRunKeepsTheRest", "\x81\x40\x81\x40\x85\x40\x81\x40" "1", u"\u3000\u3000\uFFFD\u30001", 1}));
 
 TEST(CodeFileText, ReadsBackWhatCodeFileBytesWrote) {
-  const std::u16string text = u"1　　→　　1\n*×2　　ド休①\n\n0　　*×4";
+  const std::u16string text = u"1　　→　　1\n*×2　　ド休①\n\n0　　*×4\u0080\uF8F0\uF8F3";
   EXPECT_EQ(codeFileText(codeFileBytes(text)), (DecodedText{text, 0}));
 }
 
