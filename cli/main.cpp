@@ -4,6 +4,13 @@
 #include <iostream>
 #include <string>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "convert.h"
 #include "options.h"
 
@@ -30,6 +37,11 @@ void useJapaneseLabels(CLI::App& app) {
 
 int main(int argc, char** argv) {
   using namespace tonarik::cli;
+#ifdef _WIN32
+  // Everything is printed in UTF-8; a console showing code page 932 would
+  // turn the Japanese texts into noise.
+  SetConsoleOutputCP(CP_UTF8);
+#endif
   ConvertOptions options;
   std::string output;
   std::string encoding = Cp932;
