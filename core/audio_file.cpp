@@ -124,6 +124,8 @@ std::optional<std::string> EncodeAudio(std::span<const CodeNote> notes, ToneSett
   info.format = sndfileFormatOf(format);
   SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
   ToneStream stream(std::vector<CodeNote>(notes.begin(), notes.end()), settings);
+  // FLAC and MP3 would leave a file of no bytes at all, which no player opens.
+  if (stream.totalSamples() == 0) return fail("音符も休符もありません");
   MemoryFile memory;
   // Plain PCM takes two bytes a sample, known before the first is written.
   if (format == AudioFileFormat::Wav) memory.bytes.reserve(static_cast<std::size_t>(stream.totalSamples()) * 2 + 1024);
