@@ -11,6 +11,7 @@
 #include <windows.h>
 #endif
 
+#include "audio_output.h"
 #include "convert.h"
 #include "options.h"
 
@@ -67,8 +68,11 @@ int main(int argc, char** argv) {
   app.add_flag("--check", options.check,
                "問題を一つずつ「入力:行:列: 説明」の形で出力し、一つでもあれば終了状態 1 で終わります");
   app.add_flag("--code", options.code, "読めた音符を整えたコードを UTF-8 で出力します");
-  app.add_option("-o,--output", output, "整えたコードをコードファイル（.txt）に書き出します。窓の保存と同じバイト列です")
+  app.add_option("-o,--output", output,
+                 "整えたコードをコードファイル（.txt）に書き出します。窓の保存と同じバイト列です。"
+                 ".wav、.flac、.ogg、.opus、.mp3 なら旋律を音声ファイルに書き出します")
       ->type_name("FILE");
+  addAudioOptions(app, options);
 
   try {
     app.parse(argc, argv);

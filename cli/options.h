@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "tone_renderer.h"
+
 namespace tonarik::cli {
 
 enum class InputEncoding { Cp932, Utf8 };
@@ -16,6 +18,7 @@ struct ConvertOptions {
   bool check = false;
   bool code = false;
   std::optional<std::string> output;  // -o FILE
+  ToneSettings tone;                  // --tempo, --wave: for audio files
 
   // Whether anything at all was asked for.
   bool hasAction() const { return notes || check || code || output.has_value(); }

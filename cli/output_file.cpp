@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "atomic_file_writer.h"
+#include "audio_output.h"
 #include "entry_composer.h"
 #include "note_composer.h"
 #include "shift_jis.h"
@@ -30,6 +31,11 @@ struct OutputKind {
 
 constexpr std::array OutputKinds = {
     OutputKind{".txt", writeCodeFile},
+    OutputKind{".wav", writeAudioOutput},
+    OutputKind{".flac", writeAudioOutput},
+    OutputKind{".ogg", writeAudioOutput},
+    OutputKind{".opus", writeAudioOutput},
+    OutputKind{".mp3", writeAudioOutput},
 };
 
 std::string lowerExtension(const std::string& path) {

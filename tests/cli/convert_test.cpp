@@ -13,6 +13,10 @@
 
 #include "shift_jis.h"
 
+#ifdef TONARIK_HAVE_SNDFILE
+#include <sndfile.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,8 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "tonarik-convert: large.txt: ファイルが大きすぎます（16 MiB まで）\n"},
         ToolCase{"FileOfExactlyTheLimit", "truncate -s 16777216 large.txt", "--code large.txt", "", 0, "",
                  "tonarik-convert: large.txt: 問題が "},
-        ToolCase{"OutputOfUnknownKind", "", "-o song.wav good.txt", "", 2, "",
-                 "tonarik-convert: song.wav: 書き出せる形式の名前ではありません（.txt）\n"},
+        ToolCase{"OutputOfUnknownKind", "", "-o song.mid good.txt", "", 2, "",
+                 "tonarik-convert: song.mid: 書き出せる形式の名前ではありません（.txt, .wav, .flac, .ogg, .opus, "
+                 ".mp3）\n"},
+        ToolCase{"SoundAtTheHighestTempo", "", "-o song.wav --tempo 300 --wave sine good.txt", "", 0, "", ""},
+        ToolCase{"TempoAboveTheRangeIsAUsageError", "", "-o song.wav --tempo 301 good.txt", "", 2, "",
+                 "tonarik-convert: 使い方の誤り: --tempo"},
+        ToolCase{"TempoBelowTheRangeIsAUsageError", "", "-o song.wav --tempo 29 good.txt", "", 2, "",
+                 "tonarik-convert: 使い方の誤り: --tempo"},
+        ToolCase{"UnknownWaveIsAUsageError", "", "-o song.wav --wave saw good.txt", "", 2, "",
+                 "tonarik-convert: 使い方の誤り: --wave"},
+        ToolCase{"SoundOfNoNotesIsRefused", "", "-o song.flac -", "", 2, "", "tonarik-convert: song.flac: "},
         ToolCase{"OutputInMissingFolder", "", "-o none/out.txt good.txt", "", 2, "",
                  "tonarik-convert: none/out.txt: "},
         ToolCase{"FullStandardOutput", "", "--notes good.txt >/dev/full", "", 2, "",
@@ -182,13 +195,47 @@ TEST(ToolOutput, FailedWriteLeavesNothingBehind) {
                                           "taken.txt"}));
 }
 
+#ifdef TONARIK_HAVE_SNDFILE
+// The worked example is 29 sixteenths: 159,862.5 samples at 120, 197,768.04 at 97.
+TEST(ToolOutput, WritesTheMelodyAsSound) {
+  struct Row {
+    const char* arguments;
+    const char* file;
+    int rate;
+    sf_count_t frames;  // 0 for a lossy format, whose length is not exact
+  };
+  const Row rows[] = {
+      {"-o song.wav good.txt", "song.wav", 44100, 159'863},
+      {"-o song.flac --tempo 97 --wave triangle good.txt", "song.flac", 44100, 197'768},
+      {"-o SONG.OPUS good.txt", "SONG.OPUS", 48000, 0},
+      {"-o song.mp3 --wave SINE good.txt", "song.mp3", 44100, 0},
+  };
+  Folder folder;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments);
+    const Outcome run = folder.run(row.arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    SF_INFO info{};
+    SNDFILE* file = sf_open((folder.path() / row.file).c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.samplerate, row.rate);
+    EXPECT_EQ(info.channels, 1);
+    if (row.frames) {
+      EXPECT_EQ(info.frames, row.frames);
+    }
+    sf_close(file);
+  }
+}
+#endif
+
 TEST(ToolHelp, IsJapaneseAndNamesEveryOption) {
   Folder folder;
   const Outcome run = folder.run("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   for (const char* piece : {"使い方: tonarik-convert", "--notes", "--check", "--code", "-o,--output", "--input-encoding",
-                            "--version", "終了状態"}) {
+                            "--version", "終了状態", "--tempo", "--wave"}) {
     EXPECT_NE(run.out.find(piece), std::string::npos) << piece;
   }
 }
