@@ -27,7 +27,6 @@ namespace {
 constexpr std::size_t MaxNotes = 1'000'000;
 constexpr std::size_t MaxNameChars = 200;
 constexpr int DrumChannel = 9;  // channel 10 counted from 1
-constexpr double DefaultBpm = 120;
 
 std::u16string ascii(std::string_view text) { return {text.begin(), text.end()}; }
 std::u16string number(long long value) { return ascii(std::to_string(value)); }
@@ -155,6 +154,7 @@ void readTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
   // there, but writers that rely on it exist and nothing else could be meant.
   std::uint8_t runningStatus = 0;
   long long tick = 0;
+  int held = 0;
   bool programSeen = false;
   bool nameSeen = false;
 
@@ -166,6 +166,7 @@ void readTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
     ++notesInSong;
     track.notes.push_back(MidiNote{pitch, channel, since, at});
     since = -1;
+    --held;
   };
 
   while (!c.atEnd()) {
@@ -218,6 +219,7 @@ void readTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
       // The same pitch struck again while it sounds: the first one ends here.
       endNote(channel, first, tick, eventOffset);
       heldSince[static_cast<std::size_t>(channel * 128 + first)] = tick;
+      ++held;
     } else if (kind == 0x80 || kind == 0x90) {
       endNote(channel, first, tick, eventOffset);
     } else if (kind == 0xC0 && !programSeen && channel != DrumChannel) {
@@ -226,7 +228,7 @@ void readTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
     }
   }
   // Notes still on when the track ends stop at its last tick.
-  for (int channel = 0; channel < 16; ++channel)
+  for (int channel = 0; channel < 16 && held > 0; ++channel)
     for (int pitch = 0; pitch < 128; ++pitch) endNote(channel, pitch, tick, c.offset());
 
   std::stable_sort(track.notes.begin(), track.notes.end(), [](const MidiNote& a, const MidiNote& b) {
