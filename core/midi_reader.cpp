@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <limits>
 #include <queue>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "general_midi.h"
+#include "shift_jis.h"
 
 namespace tonarik {
 
@@ -102,8 +104,8 @@ class Cursor {
   std::u16string truncated_;
 };
 
-// Names are UTF-8 in newer files; anything else shows its ASCII part, with
-// "?" for each other byte, rather than guess a code page.
+// Names are UTF-8 in newer files and code page 932 in many Japanese ones;
+// bytes that are neither show their ASCII part, with "?" for each other byte.
 std::u16string nameText(std::string_view bytes) {
   const auto printable = [](char32_t c) { return (c < 0x20 || c == 0x7F) ? U' ' : c; };
   std::u16string out;
@@ -135,6 +137,18 @@ std::u16string nameText(std::string_view bytes) {
   }
   if (!utf8) {
     out.clear();
+    try {
+      DecodedText decoded = fromCodePage932(bytes);
+      if (decoded.invalidSequences == 0) {
+        for (char16_t& ch : decoded.text) ch = ch < 0x20 || ch == 0x7F ? u' ' : ch;
+        out = std::move(decoded.text);
+        utf8 = true;  // read; skip the fallback below
+      }
+    } catch (const std::runtime_error&) {
+      // No converter on this system: the fallback below still shows the ASCII part.
+    }
+  }
+  if (!utf8) {
     for (const char ch : bytes) {
       const auto b = static_cast<std::uint8_t>(ch);
       out += b >= 0x80 ? u'?' : static_cast<char16_t>(printable(b));

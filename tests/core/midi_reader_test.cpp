@@ -117,12 +117,13 @@ TEST(ReadMidi, FormatOneTracksNamesInstrumentsAndTempos) {
   EXPECT_EQ(song.tempos, (std::vector<MidiTempoChange>{{0, 120}, {960, 100}, {1920, 150}}));
 }
 
-TEST(ReadMidi, TrackNameInUtf8OrOtherBytes) {
+TEST(ReadMidi, TrackNameInUtf8OrCodePage932) {
   const auto nameOf = [](std::string_view name) {
     return ReadMidi(oneTrack(Track().name(name).end().events())).song->tracks[0].name;
   };
   EXPECT_EQ(nameOf("\xE3\x83\xA1\xE3\x83\xAD\xE3\x83\x87\xE3\x82\xA3"), u"メロディ");
-  EXPECT_EQ(nameOf("\x83\x81\x83\x8D Lead"), u"???? Lead");  // Shift_JIS is not guessed
+  EXPECT_EQ(nameOf("\x83\x81\x83\x8D Lead"), u"メロ Lead");  // code page 932
+  EXPECT_EQ(nameOf("\xFF\xFE Lead"), u"?? Lead");
   EXPECT_EQ(nameOf("Piano\r\n"), u"Piano");
 }
 
