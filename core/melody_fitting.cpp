@@ -1,0 +1,216 @@
+#include "melody_fitting.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "note_tables.h"
+
+namespace tonarik {
+namespace {
+
+constexpr int LowestPitch = 48;   // C3, the lowest of 低音域
+constexpr int HighestPitch = 83;  // B5, the highest of 高音域
+constexpr double MiddleOfRange = (LowestPitch + HighestPitch) / 2.0;
+constexpr int SixteenthsPerBeat = 4;
+constexpr double SixteenthBeats = 0.25;
+
+// The eight lengths in 16th notes, longest first, with their LengthTable index.
+constexpr std::array<std::pair<long long, std::int16_t>, 8> LengthsBySixteenths = {{
+    {16, 4}, {12, 5}, {8, 6}, {6, 7}, {4, 0}, {3, 1}, {2, 2}, {1, 3},
+}};
+
+// Pitch index and sharp of the twelve semitones from C: a flat arrives as the
+// sharp of the note below, E♯ as F and so on, because a MIDI number knows
+// only the sounding pitch.
+constexpr std::array<std::pair<std::int16_t, std::int16_t>, 12> SemitoneNotes = {{
+    {0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {3, 0}, {3, 1}, {4, 0}, {4, 1}, {5, 0}, {5, 1}, {6, 0},
+}};
+
+// RegisterTable index of the octaves 3, 4 and 5.
+constexpr std::array<std::int16_t, 3> RegisterOfOctave = {1, 0, 2};
+
+int floorDiv(int value, int divisor) {
+  const int quotient = value / divisor;
+  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
+bool inRange(int pitch) { return pitch >= LowestPitch && pitch <= HighestPitch; }
+
+CodeNote codeNoteOf(int pitch, std::int16_t lengthIndex) {
+  const int octave = floorDiv(pitch, 12) - 1;
+  const auto [pitchIndex, sharpIndex] = SemitoneNotes[static_cast<std::size_t>(pitch - 12 * floorDiv(pitch, 12))];
+  return {pitchIndex, sharpIndex, RegisterOfOctave[static_cast<std::size_t>(octave - 3)], lengthIndex};
+}
+
+// The whole-octave move that puts the most notes in C3-B5; among equal
+// counts the smallest move, and between an equal move up and down the one
+// that brings the melody nearer the middle of the range.
+int bestOctaveMove(const std::vector<VoiceNote>& notes) {
+  if (notes.empty()) return 0;
+  double sum = 0;
+  for (const VoiceNote& note : notes) sum += note.midiPitch;
+  const double mean = sum / static_cast<double>(notes.size());
+  int best = 0;
+  std::size_t bestCount = 0;
+  double bestDistance = 0;
+  for (int move = 0; move <= 11; ++move) {
+    for (int sign : {1, -1}) {
+      const int candidate = move * sign;
+      std::size_t count = 0;
+      for (const VoiceNote& note : notes) count += inRange(note.midiPitch + 12 * candidate) ? 1 : 0;
+      const double distance = std::abs(mean + 12 * candidate - MiddleOfRange);
+      if (count > bestCount || (count == bestCount && std::abs(candidate) == std::abs(best) && distance < bestDistance)) {
+        best = candidate;
+        bestCount = count;
+        bestDistance = distance;
+      }
+    }
+  }
+  return best;
+}
+
+class Writer {
+ public:
+  explicit Writer(std::vector<CodeNote>& notes) : m_notes(notes) {}
+
+  // A length none of the eight is the longest that fits, and the rest of it
+  // rests, so that what follows starts on time. Returns whether it split.
+  bool note(int pitch, long long sixteenths) {
+    for (const auto& [length, index] : LengthsBySixteenths) {
+      if (length > sixteenths) continue;
+      m_notes.push_back(codeNoteOf(pitch, index));
+      rest(sixteenths - length);
+      return length != sixteenths;
+    }
+    return false;
+  }
+
+  void rest(long long sixteenths) {
+    for (const auto& [length, index] : LengthsBySixteenths) {
+      while (sixteenths >= length) {
+        m_notes.push_back({PitchRest, 0, 0, index});
+        sixteenths -= length;
+      }
+    }
+  }
+
+ private:
+  std::vector<CodeNote>& m_notes;
+};
+
+long long onGrid(double beats) { return std::llround(beats * SixteenthsPerBeat); }
+
+}  // namespace
+
+FittedMelody FitMelody(const MelodyVoice& voice) {
+  FittedMelody fitted;
+  FittingReport& report = fitted.report;
+  report.notesRead = static_cast<int>(voice.notes.size());
+  report.chordsReduced = voice.chordsReduced;
+  report.skippedCommands = voice.skippedCommands;
+  report.tempoBpm = voice.tempoBpm;
+  report.warnings = voice.warnings;
+
+  for (const VoiceNote& note : voice.notes) {
+    if (!std::isfinite(note.onsetBeats) || !std::isfinite(note.durationBeats) || note.onsetBeats < 0 ||
+        note.onsetBeats + std::max(note.durationBeats, 0.0) > LongestMelodyBeats) {
+      fitted.error = u"曲が長すぎます (4分音符で 100000 拍まで)";
+      return fitted;
+    }
+  }
+
+  // A chord keeps its highest note, as a melody sits on top.
+  std::vector<VoiceNote> notes = voice.notes;
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const VoiceNote& a, const VoiceNote& b) { return a.onsetBeats < b.onsetBeats; });
+  std::vector<VoiceNote> melody;
+  for (std::size_t i = 0; i < notes.size();) {
+    std::size_t j = i;
+    VoiceNote top = notes[i];
+    while (j < notes.size() && notes[j].onsetBeats == notes[i].onsetBeats) {
+      if (notes[j].midiPitch > top.midiPitch ||
+          (notes[j].midiPitch == top.midiPitch && notes[j].durationBeats > top.durationBeats))
+        top = notes[j];
+      ++j;
+    }
+    if (j - i > 1) ++report.chordsReduced;
+    melody.push_back(top);
+    i = j;
+  }
+
+  report.octaveMove = bestOctaveMove(melody);
+  for (VoiceNote& note : melody) {
+    note.midiPitch += 12 * report.octaveMove;
+    if (inRange(note.midiPitch)) continue;
+    while (note.midiPitch < LowestPitch) note.midiPitch += 12;
+    while (note.midiPitch > HighestPitch) note.midiPitch -= 12;
+    ++report.notesMovedIntoRange;
+  }
+
+  Writer writer(fitted.notes);
+  long long written = 0;  // sixteenths of the code so far
+  for (std::size_t i = 0; i < melody.size(); ++i) {
+    const VoiceNote& note = melody[i];
+    double end = note.onsetBeats + std::max(note.durationBeats, 0.0);
+    // A note lasts until the next onset at most, and a gap shorter than a
+    // 16th is no rest but part of the note (a played note rarely fills its
+    // whole length).
+    if (i + 1 < melody.size() && melody[i + 1].onsetBeats - end < SixteenthBeats) end = melody[i + 1].onsetBeats;
+    // A note the grid would make empty still sounds for a 16th, taken from
+    // what follows: the next note starts that much later.
+    const long long start = std::max(onGrid(note.onsetBeats), written);
+    const long long stop = std::max(onGrid(end), start + 1);
+    writer.rest(start - written);
+    if (writer.note(note.midiPitch, stop - start)) ++report.durationsSplit;
+    written = stop;
+  }
+  report.notesWritten = static_cast<int>(melody.size());
+  return fitted;
+}
+
+bool AnythingAdjusted(const FittingReport& report) {
+  return report.octaveMove != 0 || report.notesMovedIntoRange != 0 || report.durationsSplit != 0 ||
+         report.chordsReduced != 0 || report.skippedCommands != 0 || !report.warnings.empty();
+}
+
+namespace {
+
+std::u16string decimal(long long value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+std::u16string TempoText(double bpm) {
+  if (!std::isfinite(bpm)) return u"?";
+  const long long tenths = std::llround(bpm * 10);
+  std::u16string text = decimal(tenths / 10);
+  if (tenths % 10 != 0) text += u"." + decimal(std::llabs(tenths % 10));
+  return text;
+}
+
+std::vector<std::u16string> ReportLines(const FittingReport& report) {
+  std::vector<std::u16string> lines;
+  lines.push_back(u"読み込んだ音符: " + decimal(report.notesRead));
+  lines.push_back(u"書き込んだ音符: " + decimal(report.notesWritten));
+  if (report.octaveMove > 0) lines.push_back(u"曲全体を " + decimal(report.octaveMove) + u" オクターブ上げました");
+  if (report.octaveMove < 0) lines.push_back(u"曲全体を " + decimal(-report.octaveMove) + u" オクターブ下げました");
+  if (report.notesMovedIntoRange != 0)
+    lines.push_back(u"音域の外の音符をオクターブ移して入れました: " + decimal(report.notesMovedIntoRange));
+  if (report.durationsSplit != 0)
+    lines.push_back(u"長さが合わず音符と休符に分けました: " + decimal(report.durationsSplit));
+  if (report.chordsReduced != 0)
+    lines.push_back(u"和音を一番高い音だけにしました: " + decimal(report.chordsReduced) + u" か所");
+  if (report.skippedCommands != 0)
+    lines.push_back(u"読み飛ばしたコマンド: " + decimal(report.skippedCommands));
+  lines.push_back(u"テンポ: " + TempoText(report.tempoBpm) + u" (電話機のテンポは手で設定してください)");
+  for (const std::u16string& warning : report.warnings) lines.push_back(warning);
+  return lines;
+}
+
+}  // namespace tonarik

@@ -1,0 +1,54 @@
+#pragma once
+// A melody read from an outside format fitted to what the phone can enter:
+// its three registers (C3-B5), sharps only, and the eight lengths on the
+// grid of 16th notes. The report says what had to change.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "code_note.h"
+#include "melody_voice.h"
+
+namespace tonarik {
+
+struct FittingReport {
+  int notesRead = 0;
+  int notesWritten = 0;          // notes in the code, rests not counted
+  int octaveMove = 0;            // whole octaves the melody moved, up positive
+  int notesMovedIntoRange = 0;   // notes still outside after the move, folded in
+  int durationsSplit = 0;        // notes whose length is none of the eight
+  int chordsReduced = 0;
+  int skippedCommands = 0;
+  double tempoBpm = 120;
+  std::vector<std::u16string> warnings;  // the reader's
+
+  bool operator==(const FittingReport&) const = default;
+};
+
+struct FittedMelody {
+  std::vector<CodeNote> notes;
+  FittingReport report;
+  std::u16string error;  // when the melody cannot be entered at all; notes are then empty
+
+  bool operator==(const FittedMelody&) const = default;
+};
+
+// The longest melody taken, in quarter-note beats from the start: far beyond
+// any ringtone, and it keeps a tiny file that claims hours of silence from
+// turning into millions of rests.
+inline constexpr double LongestMelodyBeats = 100000;
+
+FittedMelody FitMelody(const MelodyVoice& voice);
+
+// Whether the report has anything to tell beyond the counts and the tempo.
+bool AnythingAdjusted(const FittingReport& report);
+
+// The report as Japanese lines, for a message box or standard error.
+std::vector<std::u16string> ReportLines(const FittingReport& report);
+
+// The tempo as the report writes it: whole numbers without a fraction,
+// others to one decimal.
+std::u16string TempoText(double bpm);
+
+}  // namespace tonarik

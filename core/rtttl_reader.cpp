@@ -1,0 +1,157 @@
+#include "rtttl_reader.h"
+
+#include <array>
+#include <optional>
+
+namespace tonarik {
+namespace {
+
+constexpr int DefaultDuration = 4;
+constexpr int DefaultOctave = 6;
+constexpr int DefaultBeatsPerMinute = 63;
+constexpr int HighestBeatsPerMinute = 999;
+
+// Semitones above C of the note letters a-h (h is b, as in German names).
+constexpr std::array<int, 8> LetterSemitone = {9, 11, 0, 2, 4, 5, 7, 11};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isDuration(int value) {
+  for (int allowed : {1, 2, 4, 8, 16, 32, 64})
+    if (value == allowed) return true;
+  return false;
+}
+
+std::u16string position(int line, int column) {
+  return decimalText(line) + u"行" + decimalText(column) + u"列: ";
+}
+
+class RtttlParser {
+ public:
+  explicit RtttlParser(std::string_view text) : m_cursor(text) {}
+
+  TextMelodyReading read() {
+    while (!m_cursor.atEnd() && m_cursor.peek() != ':') m_cursor.advance();
+    if (m_cursor.atEnd()) return failure(u"名前の後の「:」がありません (名前:d=4,o=6,b=63:音符 の形です)");
+    m_cursor.advance();
+    if (auto error = settings()) return {std::nullopt, *error};
+    if (auto error = notes()) return {std::nullopt, *error};
+    m_voice.tempoBpm = m_beatsPerMinute;
+    return {std::move(m_voice), {}};
+  }
+
+ private:
+  TextMelodyReading failure(std::u16string message) { return {std::nullopt, m_cursor.errorHere(std::move(message))}; }
+
+  // The middle section: "d=4,o=6,b=63" in any order, any of them left out.
+  std::optional<TextReadError> settings() {
+    while (true) {
+      m_cursor.skipBlanks();
+      const char c = lower(m_cursor.peek());
+      if (c == ':') {
+        m_cursor.advance();
+        return std::nullopt;
+      }
+      if (m_cursor.atEnd()) return m_cursor.errorHere(u"設定の後の「:」がありません");
+      if (c == ',') {
+        m_cursor.advance();
+        continue;
+      }
+      const int line = m_cursor.line();
+      const int column = m_cursor.column();
+      m_cursor.advance();
+      m_cursor.skipBlanks();
+      if (m_cursor.peek() != '=') return m_cursor.errorHere(u"設定の「=」がありません");
+      m_cursor.advance();
+      m_cursor.skipBlanks();
+      const TextReadError valueAt = m_cursor.errorHere(u"");
+      const auto value = m_cursor.number();
+      if (!value) return m_cursor.errorHere(u"設定の「=」の後に数がありません");
+      auto wrong = [&](std::u16string_view what) {
+        return TextReadError{valueAt.line, valueAt.column, std::u16string(what)};
+      };
+      if (c == 'd') {
+        if (!isDuration(*value)) return wrong(u"d は 1, 2, 4, 8, 16, 32, 64 のどれかです");
+        m_duration = *value;
+      } else if (c == 'o') {
+        if (*value > 9) return wrong(u"o は 0 から 9 までです");
+        m_octave = *value;
+      } else if (c == 'b') {
+        if (*value < 1 || *value > HighestBeatsPerMinute) return wrong(u"b は 1 から 999 までです");
+        m_beatsPerMinute = *value;
+      } else {
+        m_voice.warnings.push_back(position(line, column) + u"知らない設定を読み飛ばしました");
+        ++m_voice.skippedCommands;
+      }
+    }
+  }
+
+  std::optional<TextReadError> notes() {
+    while (true) {
+      m_cursor.skipBlanks();
+      if (m_cursor.atEnd()) return std::nullopt;
+      if (m_cursor.peek() == ',') {  // an empty note, as a trailing comma leaves
+        m_cursor.advance();
+        continue;
+      }
+      if (auto error = note()) return error;
+      m_cursor.skipBlanks();
+      if (m_cursor.atEnd()) return std::nullopt;
+      if (m_cursor.peek() != ',') return m_cursor.errorHere(u"音符の後に「,」がありません");
+      m_cursor.advance();
+    }
+  }
+
+  std::optional<TextReadError> note() {
+    const TextReadError durationAt = m_cursor.errorHere(u"");
+    int duration = m_duration;
+    if (const auto value = m_cursor.number()) {
+      if (!isDuration(*value))
+        return TextReadError{durationAt.line, durationAt.column,
+                             u"長さ " + decimalText(*value) + u" は使えません (1, 2, 4, 8, 16, 32, 64)"};
+      duration = *value;
+    }
+    const char letter = lower(m_cursor.peek());
+    const bool rest = letter == 'p';
+    if (!rest && (letter < 'a' || letter > 'h'))
+      return m_cursor.errorHere(characterText(m_cursor.peek()) + u"は音符ではありません (a から g、休符は p)");
+    m_cursor.advance();
+    int semitone = rest ? 0 : LetterSemitone[static_cast<std::size_t>(letter - 'a')];
+    if (m_cursor.peek() == '#') {
+      ++semitone;
+      m_cursor.advance();
+    }
+    bool dotted = false;
+    if (m_cursor.peek() == '.') {
+      dotted = true;
+      m_cursor.advance();
+    }
+    int octave = m_octave;
+    if (m_cursor.peek() >= '0' && m_cursor.peek() <= '9') {
+      octave = m_cursor.peek() - '0';
+      m_cursor.advance();
+    }
+    if (m_cursor.peek() == '.') {
+      if (dotted) return m_cursor.errorHere(u"付点は一つだけです");
+      dotted = true;
+      m_cursor.advance();
+    }
+    const double beats = 4.0 / duration * (dotted ? 1.5 : 1.0);
+    if (!rest) m_voice.notes.push_back({12 * (octave + 1) + semitone, m_time, beats});
+    m_time += beats;
+    return std::nullopt;
+  }
+
+  TextCursor m_cursor;
+  MelodyVoice m_voice;
+  int m_duration = DefaultDuration;
+  int m_octave = DefaultOctave;
+  int m_beatsPerMinute = DefaultBeatsPerMinute;
+  double m_time = 0;
+};
+
+}  // namespace
+
+TextMelodyReading ReadRtttl(std::string_view text) { return RtttlParser(text).read(); }
+
+}  // namespace tonarik

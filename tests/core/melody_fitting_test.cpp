@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "entry_composer.h"
+#include "melody_fitting.h"
+#include "note_composer.h"
+
+namespace tonarik {
+namespace {
+
+using Notes = std::vector<VoiceNote>;
+using Code = std::vector<CodeNote>;
+
+constexpr std::int16_t Do = 0, Re = 1, Mi = 2, Fa = 3, So = 4, La = 5, Rest = 7;
+constexpr std::int16_t Quarter = 0, Eighth = 2, Sixteenth = 3, Whole = 4;
+constexpr std::int16_t Middle = 0, Low = 1, High = 2;
+
+CodeNote note(std::int16_t pitch, std::int16_t length, std::int16_t reg = Middle, std::int16_t sharp = 0) {
+  return {pitch, sharp, reg, length};
+}
+CodeNote rest(std::int16_t length) { return {Rest, 0, 0, length}; }
+
+struct FitCase {
+  const char* name;
+  Notes notes;
+  Code code;
+  int octaveMove = 0;
+  int movedIntoRange = 0;
+  int split = 0;
+  int chords = 0;
+};
+
+class Fitting : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Fitting, GivesEntriesAndCounts) {
+  const FitCase& c = GetParam();
+  MelodyVoice voice;
+  voice.notes = c.notes;
+  const FittedMelody fitted = FitMelody(voice);
+  EXPECT_TRUE(fitted.error.empty());
+  EXPECT_EQ(fitted.notes, c.code);
+  EXPECT_EQ(fitted.report.octaveMove, c.octaveMove);
+  EXPECT_EQ(fitted.report.notesMovedIntoRange, c.movedIntoRange);
+  EXPECT_EQ(fitted.report.durationsSplit, c.split);
+  EXPECT_EQ(fitted.report.chordsReduced, c.chords);
+  EXPECT_EQ(fitted.report.notesRead, static_cast<int>(c.notes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Fitting,
+    ::testing::Values(
+        // C4-C5 also fits an octave lower; the smaller move wins.
+        FitCase{"InRangeStays", {{60, 0, 1}, {64, 1, 0.5}, {72, 1.5, 0.5}},
+                {note(Do, Quarter), note(Mi, Eighth), note(Do, Eighth, High)}},
+        FitCase{"OctaveMoveDown", {{84, 0, 1}, {88, 1, 1}, {91, 2, 1}},
+                {note(Do, Quarter, High), note(Mi, Quarter, High), note(So, Quarter, High)}, -1},
+        FitCase{"OctaveMoveUp", {{36, 0, 1}, {40, 1, 1}}, {note(Do, Quarter, Low), note(Mi, Quarter, Low)}, 1},
+        FitCase{"OutlierFolded", {{60, 0, 1}, {62, 1, 1}, {100, 2, 1}},
+                {note(Do, Quarter), note(Re, Quarter), note(Mi, Quarter, High)}, 0, 1},
+        FitCase{"SharpsOnly", {{61, 0, 1}, {65, 1, 1}, {70, 2, 1}, {71, 3, 1}, {72, 4, 1}},
+                {note(Do, Quarter, Middle, 1), note(Fa, Quarter), note(La, Quarter, Middle, 1),
+                 note(6, Quarter), note(Do, Quarter, High)}},
+        FitCase{"SplitIntoNoteAndRest", {{60, 0, 1.25}, {62, 1.25, 5}},
+                {note(Do, Quarter), rest(Sixteenth), note(Re, Whole), rest(Quarter)}, 0, 0, 2},
+        FitCase{"GapBecomesRest", {{60, 0, 1}, {62, 1.5, 1}}, {note(Do, Quarter), rest(Eighth), note(Re, Quarter)}},
+        FitCase{"LeadingGapBecomesRest", {{60, 1, 1}}, {rest(Quarter), note(Do, Quarter)}},
+        FitCase{"GapUnderASixteenthJoinsTheNote", {{60, 0, 0.9}, {62, 1, 0.5}}, {note(Do, Quarter), note(Re, Eighth)}},
+        FitCase{"OverlapEndsAtNextOnset", {{60, 0, 2}, {62, 1, 1}}, {note(Do, Quarter), note(Re, Quarter)}},
+        FitCase{"ChordKeepsHighest", {{60, 0, 1}, {67, 0, 1}, {64, 0, 1}, {62, 1, 1}},
+                {note(So, Quarter), note(Re, Quarter)}, 0, 0, 0, 1},
+        // c32 d16. e8: the 32nd becomes a 16th taken from the next note.
+        FitCase{"ThirtySecondNote", {{60, 0, 0.125}, {62, 0.125, 0.375}, {64, 0.5, 0.5}},
+                {note(Do, Sixteenth), note(Re, Sixteenth), note(Mi, Eighth)}},
+        FitCase{"OffGridOnsetsRounded", {{60, 0.02, 0.49}, {62, 0.51, 0.5}}, {note(Do, Eighth), note(Re, Eighth)}},
+        FitCase{"NoNotes", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CodeCase {
+  const char* name;
+  Notes notes;
+  bool textEmpty;
+  std::int32_t lastPitch;
+  std::u16string code;
+};
+
+class FittedCode : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(FittedCode, GoesThroughTheComposer) {
+  const CodeCase& c = GetParam();
+  MelodyVoice voice;
+  voice.notes = c.notes;
+  const FittedMelody fitted = FitMelody(voice);
+  EXPECT_EQ(ComposeEntries(fitted.notes, c.textEmpty, c.lastPitch).text, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FittedCode,
+    ::testing::Values(
+        CodeCase{"RepeatedPitch", {{60, 0, 1}, {60, 1, 1}}, true, NoLastPitch, u"1　　→　　1　　"},
+        CodeCase{"RepeatedPitchAcrossARest", {{60, 0, 1}, {60, 2, 0.5}}, true, NoLastPitch,
+                 u"1　　0　　1　　*×2　　"},
+        CodeCase{"RepeatAcrossTheJoin", {{60, 0, 1}}, false, Do, u"→　　1　　"},
+        CodeCase{"EmptiedTextIsNoRepeat", {{60, 0, 1}}, true, Do, u"1　　"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Fitting, MelodyBeyondTheLongestIsRefused) {
+  MelodyVoice voice;
+  voice.notes = {{60, 0, 1}, {62, LongestMelodyBeats, 1}};
+  const FittedMelody fitted = FitMelody(voice);
+  EXPECT_TRUE(fitted.notes.empty());
+  EXPECT_EQ(fitted.error, u"曲が長すぎます (4分音符で 100000 拍まで)");
+}
+
+TEST(Fitting, ReportLinesNameEveryAdjustment) {
+  MelodyVoice voice;
+  voice.notes = {{84, 0, 1}, {86, 1, 1.25}, {86, 1, 1}, {120, 3, 1}};
+  voice.tempoBpm = 97.25;
+  voice.skippedCommands = 2;
+  voice.warnings = {u"1行1列: コマンド「v」を読み飛ばしました (全部で 2 回)"};
+  const FittedMelody fitted = FitMelody(voice);
+  EXPECT_TRUE(AnythingAdjusted(fitted.report));
+  EXPECT_EQ(ReportLines(fitted.report), (std::vector<std::u16string>{
+                                            u"読み込んだ音符: 4",
+                                            u"書き込んだ音符: 3",
+                                            u"曲全体を 1 オクターブ下げました",
+                                            u"音域の外の音符をオクターブ移して入れました: 1",
+                                            u"長さが合わず音符と休符に分けました: 1",
+                                            u"和音を一番高い音だけにしました: 1 か所",
+                                            u"読み飛ばしたコマンド: 2",
+                                            u"テンポ: 97.3 (電話機のテンポは手で設定してください)",
+                                            u"1行1列: コマンド「v」を読み飛ばしました (全部で 2 回)",
+                                        }));
+}
+
+TEST(Fitting, PlainMelodyHasNothingToReport) {
+  MelodyVoice voice;
+  voice.notes = {{60, 0, 1}};
+  EXPECT_FALSE(AnythingAdjusted(FitMelody(voice).report));
+  EXPECT_EQ(TempoText(120), u"120");
+}
+
+}  // namespace
+}  // namespace tonarik

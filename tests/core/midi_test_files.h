@@ -1,0 +1,87 @@
+#pragma once
+// Small Standard MIDI Files put together byte by byte, for the reader's
+// tests, its fuzz seeds and its benchmark.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tonarik::midifile {
+
+inline std::string variableLength(std::uint32_t value) {
+  std::string out(1, static_cast<char>(value & 0x7F));
+  while ((value >>= 7) != 0) out.insert(out.begin(), static_cast<char>(0x80 | (value & 0x7F)));
+  return out;
+}
+
+inline std::string bigEndian(std::uint32_t value, int size) {
+  std::string out;
+  for (int i = size - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+inline std::string bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values) out += static_cast<char>(v);
+  return out;
+}
+
+// The events of one track; each starts `delta` ticks after the one before.
+class Track {
+ public:
+  Track& on(std::uint32_t delta, int channel, int pitch, int velocity = 100) {
+    return event(delta, bytes({0x90 | channel, pitch, velocity}));
+  }
+  Track& off(std::uint32_t delta, int channel, int pitch) { return event(delta, bytes({0x80 | channel, pitch, 64})); }
+  Track& program(std::uint32_t delta, int channel, int program) { return event(delta, bytes({0xC0 | channel, program})); }
+  Track& tempo(std::uint32_t delta, std::uint32_t microsPerQuarter) {
+    return event(delta, bytes({0xFF, 0x51, 3}) + bigEndian(microsPerQuarter, 3));
+  }
+  Track& name(std::string_view text) {
+    return event(0, bytes({0xFF, 0x03}) + variableLength(static_cast<std::uint32_t>(text.size())) + std::string(text));
+  }
+  Track& end(std::uint32_t delta = 0) { return event(delta, bytes({0xFF, 0x2F, 0})); }
+  // Anything, delta time included, for what the helpers above cannot say.
+  Track& raw(std::string_view data) {
+    bytes_ += data;
+    return *this;
+  }
+  // One note after another on one channel: pitch and length in ticks, 0 a rest.
+  Track& melody(int channel, std::vector<std::pair<int, std::uint32_t>> notes) {
+    std::uint32_t rest = 0;
+    for (const auto& [pitch, length] : notes) {
+      if (pitch == 0) {
+        rest += length;
+        continue;
+      }
+      on(rest, channel, pitch).off(length, channel, pitch);
+      rest = 0;
+    }
+    return *this;
+  }
+  const std::string& events() const { return bytes_; }
+
+ private:
+  Track& event(std::uint32_t delta, const std::string& data) {
+    bytes_ += variableLength(delta) + data;
+    return *this;
+  }
+  std::string bytes_;
+};
+
+inline std::string chunk(std::string_view id, std::string_view body) {
+  return std::string(id) + bigEndian(static_cast<std::uint32_t>(body.size()), 4) + std::string(body);
+}
+
+inline std::string header(int format, int tracks, int division) {
+  return chunk("MThd", bigEndian(format, 2) + bigEndian(tracks, 2) + bigEndian(division, 2));
+}
+
+inline std::string song(int format, int division, const std::vector<Track>& tracks) {
+  std::string out = header(format, static_cast<int>(tracks.size()), division);
+  for (const Track& t : tracks) out += chunk("MTrk", t.events());
+  return out;
+}
+
+}  // namespace tonarik::midifile
