@@ -123,7 +123,7 @@ TEST(ReadMidi, TrackNameInUtf8OrCodePage932) {
   };
   EXPECT_EQ(nameOf("\xE3\x83\xA1\xE3\x83\xAD\xE3\x83\x87\xE3\x82\xA3"), u"メロディ");
   EXPECT_EQ(nameOf("\x83\x81\x83\x8D Lead"), u"メロ Lead");  // code page 932
-  EXPECT_EQ(nameOf("\xFF\xFE Lead"), u"?? Lead");
+  EXPECT_EQ(nameOf("\x81\xFF Lead"), u"?? Lead");
   EXPECT_EQ(nameOf("Piano\r\n"), u"Piano");
 }
 
