@@ -52,11 +52,23 @@ class ToneStream {
   std::int64_t position() const;
 
  private:
+  void startEntry();
+  std::size_t renderSound(std::int16_t* out, std::size_t room);
+
   std::vector<CodeNote> m_notes;
   ToneSettings m_settings;
+  std::int64_t m_total = 0;
   std::int64_t m_position = 0;
   std::size_t m_entry = 0;
-  double m_phase = 0;
+  // The current entry: sixteenth notes up to its end, where it starts, where
+  // its sound stops (the gap follows) and where it ends.
+  std::int64_t m_units = 0;
+  std::int64_t m_entryStart = 0;
+  std::int64_t m_soundEnd = 0;
+  std::int64_t m_entryEnd = 0;
+  std::int64_t m_fade = 1;
+  std::uint32_t m_phase = 0;
+  std::uint32_t m_increment = 0;
 };
 
 // The whole melody at once (for files and tests).

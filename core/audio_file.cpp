@@ -1,0 +1,156 @@
+#include "audio_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "atomic_file_writer.h"
+
+#ifdef TONARIK_HAVE_SNDFILE
+#include <sndfile.h>
+#endif
+
+namespace tonarik {
+namespace {
+
+struct FormatExtension {
+  std::string_view extension;
+  AudioFileFormat format;
+};
+
+constexpr std::array<FormatExtension, 5> ExtensionTable = {{
+    {".wav", AudioFileFormat::Wav},
+    {".flac", AudioFileFormat::Flac},
+    {".ogg", AudioFileFormat::OggVorbis},
+    {".opus", AudioFileFormat::Opus},
+    {".mp3", AudioFileFormat::Mp3},
+}};
+
+#ifdef TONARIK_HAVE_SNDFILE
+
+// libsndfile's Opus encoder takes only the rates Opus itself runs at.
+constexpr int OpusSampleRate = 48000;
+constexpr std::size_t BlockSamples = 8192;
+
+int sndfileFormatOf(AudioFileFormat format) {
+  switch (format) {
+    case AudioFileFormat::Wav: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    case AudioFileFormat::Flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case AudioFileFormat::OggVorbis: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    case AudioFileFormat::Opus: return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    case AudioFileFormat::Mp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  }
+  return 0;
+}
+
+// A file in memory that libsndfile writes through its virtual I/O; the
+// headers it patches at the end need seeking back.
+struct MemoryFile {
+  std::string bytes;
+  sf_count_t position = 0;
+};
+
+MemoryFile& memoryOf(void* user) { return *static_cast<MemoryFile*>(user); }
+
+sf_count_t memoryLength(void* user) { return static_cast<sf_count_t>(memoryOf(user).bytes.size()); }
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
+  MemoryFile& file = memoryOf(user);
+  sf_count_t base = 0;
+  if (whence == SEEK_CUR) base = file.position;
+  if (whence == SEEK_END) base = static_cast<sf_count_t>(file.bytes.size());
+  if (base + offset < 0) return -1;
+  file.position = base + offset;
+  return file.position;
+}
+
+sf_count_t memoryRead(void* out, sf_count_t count, void* user) {
+  MemoryFile& file = memoryOf(user);
+  const auto size = static_cast<sf_count_t>(file.bytes.size());
+  const sf_count_t available = std::clamp<sf_count_t>(size - file.position, 0, count);
+  if (available > 0) std::memcpy(out, file.bytes.data() + file.position, static_cast<std::size_t>(available));
+  file.position += available;
+  return available;
+}
+
+sf_count_t memoryWrite(const void* in, sf_count_t count, void* user) {
+  MemoryFile& file = memoryOf(user);
+  const auto end = static_cast<std::size_t>(file.position + count);
+  if (end > file.bytes.size()) file.bytes.resize(end);
+  std::memcpy(file.bytes.data() + file.position, in, static_cast<std::size_t>(count));
+  file.position += count;
+  return count;
+}
+
+sf_count_t memoryTell(void* user) { return memoryOf(user).position; }
+
+std::string sndfileReason(SNDFILE* file) {
+  const char* reason = sf_strerror(file);
+  return reason ? reason : "";
+}
+
+#endif
+
+}  // namespace
+
+std::optional<AudioFileFormat> AudioFormatOfPath(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const auto& row : ExtensionTable)
+    if (extension == row.extension) return row.format;
+  return std::nullopt;
+}
+
+std::optional<std::string> EncodeAudio(std::span<const CodeNote> notes, ToneSettings settings,
+                                       AudioFileFormat format, std::string* failure) {
+#ifdef TONARIK_HAVE_SNDFILE
+  auto fail = [failure](std::string reason) -> std::optional<std::string> {
+    if (failure) *failure = "音声ファイルを作れませんでした: " + reason;
+    return std::nullopt;
+  };
+  if (format == AudioFileFormat::Opus) settings.sampleRate = OpusSampleRate;
+
+  SF_INFO info{};
+  info.samplerate = settings.sampleRate;
+  info.channels = 1;
+  info.format = sndfileFormatOf(format);
+  SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+  MemoryFile memory;
+  SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
+  if (!file) return fail(sndfileReason(nullptr));
+
+  ToneStream stream(std::vector<CodeNote>(notes.begin(), notes.end()), settings);
+  std::vector<std::int16_t> block(BlockSamples);
+  std::string reason;
+  while (const std::size_t count = stream.fill(block)) {
+    if (sf_write_short(file, block.data(), static_cast<sf_count_t>(count)) != static_cast<sf_count_t>(count)) {
+      reason = sndfileReason(file);
+      break;
+    }
+  }
+  // Closing writes the last encoded pages and the final header.
+  const int closed = sf_close(file);
+  if (closed != 0 && reason.empty()) reason = sf_error_number(closed);
+  if (!reason.empty()) return fail(reason);
+  return std::move(memory.bytes);
+#else
+  (void)notes;
+  (void)settings;
+  (void)format;
+  if (failure) *failure = "この版は音声ファイルの書き出しに対応していません (audio output not available in this build)";
+  return std::nullopt;
+#endif
+}
+
+std::optional<std::string> WriteAudioFile(const std::filesystem::path& path, std::span<const CodeNote> notes,
+                                          const ToneSettings& settings, AudioFileFormat format) {
+  std::string failure;
+  const std::optional<std::string> bytes = EncodeAudio(notes, settings, format, &failure);
+  if (!bytes) return failure;
+  return replaceWholeFile(path, *bytes);
+}
+
+}  // namespace tonarik

@@ -1,0 +1,250 @@
+#include "tone_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "note_tables.h"
+
+namespace tonarik {
+namespace {
+
+// Lengths in sixteenth notes, by LengthTable's order. Positions are kept in
+// these whole units so that a long melody's boundaries never drift.
+constexpr std::array<std::int64_t, 8> LengthUnitsTable = {4, 3, 2, 1, 16, 12, 8, 6};
+constexpr std::int64_t UnitsPerBeat = 4;
+
+// Semitones above ド, by PitchTable's order (the rest has none).
+constexpr std::array<int, 7> SemitoneTable = {0, 2, 4, 5, 7, 9, 11};
+// Octave offsets by RegisterTable's order: 中音域 is the octave from C4.
+constexpr std::array<int, 3> RegisterOctaveTable = {0, -1, 1};
+constexpr int MidiC4 = 60;
+constexpr int MidiA4 = 69;
+constexpr double HzA4 = 440.0;
+
+// Peaks per timbre, below full scale and roughly level in loudness (the
+// square carries the most energy for its peak).
+constexpr std::int32_t SquarePeak = 8192;
+constexpr std::int32_t TrianglePeak = 13000;
+constexpr std::int32_t SinePeak = 11000;
+
+// The pause that keeps repeated pitches apart, and the ramps at each end.
+constexpr std::int64_t GapDivisor = 16;
+constexpr int MinGapMilliseconds = 10;
+constexpr int FadeMicroseconds = 4000;
+
+constexpr int SineTableBits = 12;
+constexpr int SineTableSize = 1 << SineTableBits;
+
+// One period of the sine at its peak, with a guard entry for interpolation.
+const std::array<std::int32_t, SineTableSize + 1>& sineTable() {
+  static const auto table = [] {
+    std::array<std::int32_t, SineTableSize + 1> t{};
+    for (int i = 0; i <= SineTableSize; ++i)
+      t[static_cast<std::size_t>(i)] =
+          static_cast<std::int32_t>(std::lround(SinePeak * std::sin(2 * std::numbers::pi * i / SineTableSize)));
+    return t;
+  }();
+  return table;
+}
+
+std::int64_t lengthUnits(const CodeNote& note) {
+  const auto index = static_cast<std::size_t>(note.lengthIndex);
+  return note.lengthIndex >= 0 && index < LengthUnitsTable.size() ? LengthUnitsTable[index] : 0;
+}
+
+ToneSettings usable(ToneSettings settings) {
+  settings.tempoBpm = std::clamp(settings.tempoBpm, MinTempoBpm, MaxTempoBpm);
+  if (settings.sampleRate <= 0) settings.sampleRate = DefaultSampleRate;
+  return settings;
+}
+
+// The first sample of the sixteenth-note position `units`, rounded to the
+// nearest sample: units × 60 × rate / (4 × tempo).
+std::int64_t sampleAt(std::int64_t units, const ToneSettings& s) {
+  const std::int64_t numerator = units * 60 * s.sampleRate;
+  const std::int64_t denominator = UnitsPerBeat * s.tempoBpm;
+  return (2 * numerator + denominator) / (2 * denominator);
+}
+
+// Phase steps of the 32-bit phase accumulator for one sample.
+std::uint32_t phaseIncrement(double hz, int sampleRate) {
+  const double step = hz / sampleRate * 4294967296.0;
+  return static_cast<std::uint32_t>(std::llround(std::fmod(step, 4294967296.0)));
+}
+
+// The waveform at phase `p` (a whole period is 2^32), at the timbre's peak.
+inline std::int32_t squareAt(std::uint32_t p) { return (p & 0x80000000u) ? -SquarePeak : SquarePeak; }
+
+inline std::int32_t triangleAt(std::uint32_t p) {
+  // Shifted a quarter so that the wave starts at zero, rising.
+  const auto t = static_cast<std::int32_t>(p + 0x40000000u);
+  const std::int64_t magnitude = t < 0 ? -static_cast<std::int64_t>(t) : t;
+  return static_cast<std::int32_t>(((magnitude - 0x40000000) * TrianglePeak) >> 30);
+}
+
+inline std::int32_t sineAt(const std::int32_t* table, std::uint32_t p) {
+  const std::uint32_t index = p >> (32 - SineTableBits);
+  const auto fraction = static_cast<std::int32_t>((p >> (16 - SineTableBits)) & 0xFFFFu);
+  const std::int32_t a = table[index];
+  const std::int32_t b = table[index + 1];
+  return a + static_cast<std::int32_t>((static_cast<std::int64_t>(b - a) * fraction) >> 16);
+}
+
+// Full-level samples of one note, from phase `phase` on. Written so that each
+// sample depends only on its own index, which lets the compiler vectorise.
+template <typename Wave>
+void renderSteady(std::int16_t* out, std::size_t count, std::uint32_t phase, std::uint32_t increment, Wave wave) {
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = static_cast<std::int16_t>(wave(phase + static_cast<std::uint32_t>(i) * increment));
+}
+
+// Samples under a rising or falling ramp: `level` is the envelope of the
+// first sample in 1/`scale` steps, and moves by `step` each sample.
+template <typename Wave>
+void renderRamp(std::int16_t* out, std::size_t count, std::uint32_t phase, std::uint32_t increment,
+                std::int64_t level, std::int64_t step, std::int64_t scale, Wave wave) {
+  for (std::size_t i = 0; i < count; ++i, level += step)
+    out[i] = static_cast<std::int16_t>(wave(phase + static_cast<std::uint32_t>(i) * increment) * level / scale);
+}
+
+}  // namespace
+
+double NoteFrequency(const CodeNote& note) {
+  if (note.pitchIndex < 0 || note.pitchIndex >= PitchRest) return 0;
+  const auto registerIndex = static_cast<std::size_t>(note.registerIndex);
+  const int octave = registerIndex < RegisterOctaveTable.size() ? RegisterOctaveTable[registerIndex] : 0;
+  const int midi = MidiC4 + SemitoneTable[static_cast<std::size_t>(note.pitchIndex)] + (note.sharpIndex == 1) +
+                   12 * octave;
+  return HzA4 * std::exp2((midi - MidiA4) / 12.0);
+}
+
+std::vector<EntryTiming> Timeline(std::span<const CodeNote> notes, const ToneSettings& settings) {
+  const ToneSettings s = usable(settings);
+  std::vector<EntryTiming> timeline;
+  timeline.reserve(notes.size());
+  std::int64_t units = 0;
+  std::int64_t first = 0;
+  for (const CodeNote& note : notes) {
+    units += lengthUnits(note);
+    const std::int64_t next = sampleAt(units, s);
+    timeline.push_back({first, next - 1});
+    first = next;
+  }
+  return timeline;
+}
+
+ToneStream::ToneStream(std::vector<CodeNote> notes, const ToneSettings& settings)
+    : m_notes(std::move(notes)), m_settings(usable(settings)) {
+  std::int64_t units = 0;
+  for (const CodeNote& note : m_notes) units += lengthUnits(note);
+  m_total = sampleAt(units, m_settings);
+  startEntry();
+}
+
+std::int64_t ToneStream::totalSamples() const { return m_total; }
+
+std::int64_t ToneStream::position() const { return m_position; }
+
+void ToneStream::startEntry() {
+  m_phase = 0;
+  m_entryStart = m_position;
+  if (m_entry >= m_notes.size()) {
+    m_entryEnd = m_soundEnd = m_position;
+    return;
+  }
+  const CodeNote& note = m_notes[m_entry];
+  m_units += lengthUnits(note);
+  m_entryEnd = sampleAt(m_units, m_settings);
+  const std::int64_t length = m_entryEnd - m_entryStart;
+  const double hz = NoteFrequency(note);
+  if (hz <= 0) {
+    m_soundEnd = m_entryStart;
+    return;
+  }
+  const std::int64_t gap =
+      std::max<std::int64_t>(length / GapDivisor, std::int64_t{m_settings.sampleRate} * MinGapMilliseconds / 1000);
+  const std::int64_t sounding = std::max<std::int64_t>(length - gap, 0);
+  m_soundEnd = m_entryStart + sounding;
+  m_increment = phaseIncrement(hz, m_settings.sampleRate);
+  // A note too short for both ramps gets a shorter one, so it still rises and
+  // falls to silence.
+  m_fade = std::max<std::int64_t>(
+      std::min<std::int64_t>(std::int64_t{m_settings.sampleRate} * FadeMicroseconds / 1'000'000, sounding / 2), 1);
+}
+
+std::size_t ToneStream::fill(std::span<std::int16_t> out) {
+  std::size_t written = 0;
+  while (written < out.size() && m_position < m_total) {
+    if (m_position >= m_entryEnd) {
+      ++m_entry;
+      startEntry();
+      continue;
+    }
+    std::int16_t* dest = out.data() + written;
+    const std::size_t room = out.size() - written;
+    std::size_t count;
+    if (m_position >= m_soundEnd) {
+      count = static_cast<std::size_t>(std::min<std::int64_t>(m_entryEnd - m_position, static_cast<std::int64_t>(room)));
+      std::fill_n(dest, count, std::int16_t{0});
+    } else {
+      count = renderSound(dest, room);
+    }
+    written += count;
+    m_position += static_cast<std::int64_t>(count);
+  }
+  return written;
+}
+
+// Renders up to `room` samples of the sounding part, stopping where the
+// envelope changes its course: end of the rise, start of the fall, the end.
+std::size_t ToneStream::renderSound(std::int16_t* out, std::size_t room) {
+  const std::int64_t k = m_position - m_entryStart;
+  const std::int64_t sounding = m_soundEnd - m_entryStart;
+  const std::int64_t fallStart = sounding - m_fade;
+  std::int64_t stop;
+  // Levels run from 1/(fade+1) up to fade/(fade+1), so neither end of the
+  // sound sits on a full step.
+  std::int64_t level = 0;
+  std::int64_t step = 0;
+  if (k < m_fade) {
+    stop = m_fade;
+    level = k + 1;
+    step = 1;
+  } else if (k < fallStart) {
+    stop = fallStart;
+  } else {
+    stop = sounding;
+    level = sounding - k;
+    step = -1;
+  }
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(stop - k, static_cast<std::int64_t>(room)));
+  const std::int64_t scale = m_fade + 1;
+  const std::uint32_t phase = m_phase;
+  const std::uint32_t inc = m_increment;
+  const std::int32_t* table = sineTable().data();
+  auto render = [&](auto wave) {
+    if (step == 0)
+      renderSteady(out, count, phase, inc, wave);
+    else
+      renderRamp(out, count, phase, inc, level, step, scale, wave);
+  };
+  switch (m_settings.waveform) {
+    case Waveform::Triangle: render(triangleAt); break;
+    case Waveform::Sine: render([table](std::uint32_t p) { return sineAt(table, p); }); break;
+    case Waveform::Square:
+    default: render(squareAt); break;
+  }
+  m_phase = phase + static_cast<std::uint32_t>(count) * inc;
+  return count;
+}
+
+std::vector<std::int16_t> RenderAll(std::span<const CodeNote> notes, const ToneSettings& settings) {
+  ToneStream stream(std::vector<CodeNote>(notes.begin(), notes.end()), settings);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(stream.totalSamples()));
+  stream.fill(samples);
+  return samples;
+}
+
+}  // namespace tonarik

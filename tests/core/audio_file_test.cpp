@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio_file.h"
+#include "code_note.h"
+#include "tone_renderer.h"
+
+#ifdef TONARIK_HAVE_SNDFILE
+#include <sndfile.h>
+#endif
+
+namespace tonarik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two seconds at 120: a quarter, a rest, a sharp in the high register, a
+// low half note.
+const std::vector<CodeNote> Melody = {{0, 0, 0, 0}, {7, 0, 0, 0}, {3, 1, 2, 2}, {4, 0, 0, 2}, {5, 0, 1, 6}};
+
+class AudioFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_folder = fs::temp_directory_path() /
+               ("tonarik-audio-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(m_folder / "kept.wav", fs::perms::owner_all, ignored);
+    fs::remove_all(m_folder, ignored);
+  }
+
+  static std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  fs::path m_folder;
+};
+
+TEST(AudioFormatOfPath, ByExtensionInAnyCase) {
+  struct Row {
+    const char* path;
+    std::optional<AudioFileFormat> format;
+  };
+  const Row rows[] = {
+      {"a.wav", AudioFileFormat::Wav},   {"b.FLAC", AudioFileFormat::Flac}, {"c.Ogg", AudioFileFormat::OggVorbis},
+      {"d.opus", AudioFileFormat::Opus}, {"e.mp3", AudioFileFormat::Mp3},   {"f.txt", std::nullopt},
+      {"wav", std::nullopt},             {"g.wav.bak", std::nullopt},      {"", std::nullopt},
+  };
+  for (const auto& row : rows) EXPECT_EQ(AudioFormatOfPath(row.path), row.format) << row.path;
+}
+
+#ifdef TONARIK_HAVE_SNDFILE
+
+TEST_F(AudioFileTest, EachFormatReadsBackAsTheMelody) {
+  struct Row {
+    const char* name;
+    AudioFileFormat format;
+    int majorType;
+    int rate;
+    bool lossy;
+  };
+  const Row rows[] = {
+      {"out.wav", AudioFileFormat::Wav, SF_FORMAT_WAV, 44100, false},
+      {"out.flac", AudioFileFormat::Flac, SF_FORMAT_FLAC, 44100, false},
+      {"out.ogg", AudioFileFormat::OggVorbis, SF_FORMAT_OGG, 44100, true},
+      {"out.opus", AudioFileFormat::Opus, SF_FORMAT_OGG, 48000, true},
+      {"out.mp3", AudioFileFormat::Mp3, SF_FORMAT_MPEG, 44100, true},
+  };
+  const ToneSettings settings;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path path = m_folder / row.name;
+    ASSERT_EQ(WriteAudioFile(path, Melody, settings, row.format), std::nullopt);
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, row.majorType);
+    EXPECT_EQ(info.samplerate, row.rate);
+    EXPECT_EQ(info.channels, 1);
+    ToneSettings atRate = settings;
+    atRate.sampleRate = row.rate;
+    const auto expected = RenderAll(Melody, atRate);
+    const auto frames = static_cast<std::int64_t>(expected.size());
+    if (row.lossy) {
+      // Encoders pad to whole frames and may report an estimate.
+      EXPECT_NEAR(static_cast<double>(info.frames), static_cast<double>(frames), row.rate * 0.1);
+    } else {
+      EXPECT_EQ(info.frames, frames);
+      std::vector<std::int16_t> samples(expected.size());
+      EXPECT_EQ(sf_read_short(file, samples.data(), frames), frames);
+      EXPECT_TRUE(samples == expected);
+    }
+    sf_close(file);
+  }
+}
+
+TEST_F(AudioFileTest, EncodingTheMelodyGivesTheFileBytes) {
+  std::string failure;
+  const auto bytes = EncodeAudio(Melody, ToneSettings{}, AudioFileFormat::Wav, &failure);
+  ASSERT_TRUE(bytes.has_value()) << failure;
+  // A canonical header, then two bytes a sample.
+  EXPECT_EQ(bytes->substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes->size(), 44 + 2 * RenderAll(Melody, ToneSettings{}).size());
+}
+
+TEST_F(AudioFileTest, AFailedWriteKeepsTheOldFile) {
+  const std::string old = "the old file's bytes";
+  const fs::path kept = m_folder / "kept.wav";
+
+  // A folder that does not exist.
+  EXPECT_NE(WriteAudioFile(m_folder / "missing" / "out.wav", Melody, ToneSettings{}, AudioFileFormat::Wav),
+            std::nullopt);
+  EXPECT_FALSE(fs::exists(m_folder / "missing"));
+
+  // A file marked read-only.
+  write(kept, old);
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_NE(WriteAudioFile(kept, Melody, ToneSettings{}, AudioFileFormat::Wav), std::nullopt);
+  EXPECT_EQ(contents(kept), old);
+
+  // An encoding that fails before anything is written.
+  fs::permissions(kept, fs::perms::owner_all);
+  std::string failure;
+  EXPECT_EQ(EncodeAudio(Melody, ToneSettings{}, static_cast<AudioFileFormat>(99), &failure), std::nullopt);
+  EXPECT_FALSE(failure.empty());
+  EXPECT_NE(WriteAudioFile(kept, Melody, ToneSettings{}, static_cast<AudioFileFormat>(99)), std::nullopt);
+  EXPECT_EQ(contents(kept), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+#else
+
+TEST_F(AudioFileTest, BuildWithoutAudioFilesSaysSoAndWritesNothing) {
+  const fs::path path = m_folder / "out.wav";
+  const auto failure = WriteAudioFile(path, Melody, ToneSettings{}, AudioFileFormat::Wav);
+  ASSERT_NE(failure, std::nullopt);
+  EXPECT_NE(failure->find("audio output not available"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+#endif
+
+}  // namespace
+}  // namespace tonarik
