@@ -1,8 +1,253 @@
 #include "code_reader.h"
 
-namespace tonarik {
+#include <algorithm>
 
-// Placeholder until the reader lands: reads nothing.
-CodeReading ReadCode(std::u16string_view) { return {}; }
+#include "note_tables.h"
+
+namespace tonarik {
+namespace {
+
+constexpr char16_t Arrow = u'→';
+constexpr char16_t Star = u'*';
+constexpr char16_t Minus = u'-';
+constexpr char16_t RestKey = u'0';
+constexpr char16_t LastPitchKey = u'7';
+constexpr char16_t CarriageReturn = u'\r';
+constexpr char16_t LineFeed = u'\n';
+// "×" as written, and the Latin letters people type for it by hand.
+constexpr std::u16string_view TimesMarks = u"×xX";
+// What separates tokens: the composer's U+3000 and what hand edits bring.
+constexpr std::u16string_view Blanks = u"\u3000 \t\n\r\u2028\u2029";
+// What ends a line, as the text box's document also counts lines. CR LF is
+// one break.
+constexpr std::u16string_view LineBreaks = u"\n\r\u2028\u2029";
+
+constexpr std::u16string_view NoKeyMessage = u"ここに書けない文字です";
+constexpr std::u16string_view CountMissingMessage = u"×のあとに押す回数を書いてください";
+constexpr std::u16string_view CountBelowOneMessage = u"押す回数は1回からです";
+constexpr std::u16string_view RestCountMessage = u"休符の0は1回だけ押します";
+constexpr std::u16string_view MiTiCountMessage = u"ミとシのキーは3回までです";
+constexpr std::u16string_view OtherCountMessage = u"ド・レ・ファ・ソ・ラのキーは6回までです";
+constexpr std::u16string_view LengthCountMessage = u"*は1回から7回までです";
+constexpr std::u16string_view LengthWithoutNoteMessage = u"この*の前に音符がありません";
+constexpr std::u16string_view SecondLengthMessage = u"この音符の長さはもう書かれています";
+constexpr std::u16string_view RepeatMessage = u"同じキーが続くときは間に→を入れてください";
+
+// Presses of one key are counted up to this and no further: any count past
+// the largest a key has is as wrong as any other, and no digit run can
+// overflow.
+constexpr int CountCeiling = 1000;
+constexpr int LargestLengthCount = 7;
+
+struct KeyPress {
+  std::int16_t registerIndex;
+  std::int16_t sharpIndex;
+};
+
+// The inverse of the composer's press-count suffixes: what n presses of a
+// key choose, at position n - 1.
+constexpr KeyPress MiTiPresses[] = {{0, 0}, {1, 0}, {2, 0}};
+constexpr KeyPress OtherPresses[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}};
+
+bool isOneOf(std::u16string_view set, char16_t c) { return set.find(c) != std::u16string_view::npos; }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isPitchKey(char16_t c) { return c >= RestKey && c <= LastPitchKey; }
+bool isKeyStart(char16_t c) { return isPitchKey(c) || c == Star || c == Arrow; }
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+std::int16_t pitchIndexOf(char16_t key) {
+  return key == RestKey ? PitchRest : static_cast<std::int16_t>(key - u'1');
+}
+
+// Counts lines and columns up to a position, moving only forward: problems
+// come in the order of the text, so all of them together cost one pass.
+class LineCounter {
+ public:
+  explicit LineCounter(std::u16string_view text) : text_(text) {}
+
+  void advanceTo(std::size_t target) {
+    while (position_ < target) {
+      const char16_t c = text_[position_];
+      if (isOneOf(LineBreaks, c)) {
+        ++line_;
+        column_ = 1;
+        const bool crLf = c == CarriageReturn && position_ + 1 < text_.size() && text_[position_ + 1] == LineFeed;
+        position_ += crLf ? 2 : 1;
+      } else {
+        ++column_;
+        const bool pair =
+            isHighSurrogate(c) && position_ + 1 < text_.size() && isLowSurrogate(text_[position_ + 1]);
+        position_ += pair ? 2 : 1;
+      }
+    }
+  }
+
+  int line() const { return line_; }
+  int column() const { return column_; }
+
+ private:
+  std::u16string_view text_;
+  std::size_t position_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+};
+
+// One key with its press count: "3", "3×2", "*", "*×4".
+struct KeyToken {
+  TextRange range;
+  int count = 1;
+  bool countMissing = false;  // a "×" with no number after it
+};
+
+// Whether a length token can still go to the entry before it.
+enum class LengthSlot {
+  NoEntry,      // at the start, or after "→"
+  Open,         // an entry without a length token yet
+  Taken,        // that entry has its length
+  FaultyEntry,  // after a pitch token that was reported: its length goes with it
+};
+
+class Reader {
+ public:
+  explicit Reader(std::u16string_view text) : text_(text), lines_(text) {
+    reading_.entries.reserve(text.size() / 4);
+  }
+
+  CodeReading read() {
+    while (position_ < text_.size()) {
+      const char16_t c = text_[position_];
+      if (isOneOf(Blanks, c)) {
+        ++position_;
+      } else if (isPitchKey(c)) {
+        readPitch();
+      } else if (c == Star) {
+        readLength();
+      } else if (c == Arrow) {
+        slot_ = LengthSlot::NoEntry;
+        lastPitch_ = NoEntryPitch;
+        ++position_;
+      } else {
+        readNoKey();
+      }
+    }
+    return std::move(reading_);
+  }
+
+ private:
+  static constexpr std::int16_t NoEntryPitch = -1;
+
+  // The key at the cursor and its "×n". Tokens glued together without a
+  // blank are read as the phone takes the keys: each key starts a token of
+  // its own, and a press count runs for as long as its digits do.
+  KeyToken scanKey() {
+    KeyToken token;
+    token.range.first = position_;
+    std::size_t end = position_ + 1;
+    if (end < text_.size() && isOneOf(TimesMarks, text_[end])) {
+      ++end;
+      const bool negative = end < text_.size() && text_[end] == Minus;
+      if (negative) ++end;
+      const std::size_t digitsStart = end;
+      int value = 0;
+      for (; end < text_.size() && isDigit(text_[end]); ++end)
+        value = std::min(value * 10 + (text_[end] - u'0'), CountCeiling);
+      token.countMissing = end == digitsStart;
+      token.count = negative ? -value : value;
+    }
+    token.range.last = end - 1;
+    position_ = end;
+    return token;
+  }
+
+  void readPitch() {
+    const std::int16_t pitch = pitchIndexOf(text_[position_]);
+    const KeyToken token = scanKey();
+    const std::u16string_view fault = pitchCountFault(pitch, token);
+    if (!fault.empty()) {
+      report(token.range, fault);
+      slot_ = LengthSlot::FaultyEntry;
+      return;
+    }
+    // The phone would take both as presses of one key; the writer meant two
+    // notes, so both are read.
+    if (pitch == lastPitch_) report(token.range, RepeatMessage);
+
+    CodeNote note;
+    note.pitchIndex = pitch;
+    if (pitch != PitchRest) {
+      const KeyPress press = pitch == PitchMi || pitch == PitchTi ? MiTiPresses[token.count - 1]
+                                                                 : OtherPresses[token.count - 1];
+      note.registerIndex = press.registerIndex;
+      note.sharpIndex = press.sharpIndex;
+    }
+    reading_.entries.push_back(CodeEntry{note, token.range});
+    slot_ = LengthSlot::Open;
+    lastPitch_ = pitch;
+  }
+
+  static std::u16string_view pitchCountFault(std::int16_t pitch, const KeyToken& token) {
+    if (token.countMissing) return CountMissingMessage;
+    if (token.count < 1) return CountBelowOneMessage;
+    if (pitch == PitchRest) return token.count == 1 ? std::u16string_view{} : RestCountMessage;
+    if (pitch == PitchMi || pitch == PitchTi)
+      return token.count <= static_cast<int>(std::size(MiTiPresses)) ? std::u16string_view{} : MiTiCountMessage;
+    return token.count <= static_cast<int>(std::size(OtherPresses)) ? std::u16string_view{} : OtherCountMessage;
+  }
+
+  void readLength() {
+    const KeyToken token = scanKey();
+    switch (slot_) {
+      case LengthSlot::FaultyEntry:
+        slot_ = LengthSlot::Taken;
+        return;
+      case LengthSlot::NoEntry:
+        report(token.range, LengthWithoutNoteMessage);
+        return;
+      case LengthSlot::Taken:
+        report(token.range, SecondLengthMessage);
+        return;
+      case LengthSlot::Open:
+        break;
+    }
+    if (token.countMissing) {
+      report(token.range, CountMissingMessage);
+      return;
+    }
+    if (token.count < 1 || token.count > LargestLengthCount) {
+      report(token.range, LengthCountMessage);
+      return;
+    }
+    CodeEntry& entry = reading_.entries.back();
+    entry.note.lengthIndex = static_cast<std::int16_t>(token.count);
+    entry.range.last = token.range.last;
+    slot_ = LengthSlot::Taken;
+  }
+
+  // Everything up to the next blank or key is one problem, so a stray word
+  // is reported once rather than letter by letter.
+  void readNoKey() {
+    const std::size_t first = position_;
+    while (position_ < text_.size() && !isOneOf(Blanks, text_[position_]) && !isKeyStart(text_[position_]))
+      ++position_;
+    report(TextRange{first, position_ - 1}, NoKeyMessage);
+  }
+
+  void report(TextRange range, std::u16string_view message) {
+    lines_.advanceTo(range.first);
+    reading_.problems.push_back(CodeProblem{range, lines_.line(), lines_.column(), std::u16string(message)});
+  }
+
+  std::u16string_view text_;
+  LineCounter lines_;
+  std::size_t position_ = 0;
+  LengthSlot slot_ = LengthSlot::NoEntry;
+  std::int16_t lastPitch_ = NoEntryPitch;
+  CodeReading reading_;
+};
+
+}  // namespace
+
+CodeReading ReadCode(std::u16string_view text) { return Reader(text).read(); }
 
 }  // namespace tonarik
