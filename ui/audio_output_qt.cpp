@@ -1,3 +1,7 @@
+// Qt Multimedia's output, built as a module of its own that the program
+// loads at the first 再生: linked into the program, Qt Multimedia and the
+// sound server's client libraries would load, and take memory, at every
+// start.
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -116,6 +120,7 @@ class QtAudioOutput final : public AudioOutput {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> makeSystemAudioOutput() { return std::make_unique<QtAudioOutput>(); }
-
 }  // namespace tonarik
+
+// The module's one entry, found by name when the window first plays.
+extern "C" Q_DECL_EXPORT tonarik::AudioOutput* tonarikMakeQtAudioOutput() { return new tonarik::QtAudioOutput(); }
