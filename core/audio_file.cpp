@@ -77,9 +77,14 @@ sf_count_t memoryRead(void* out, sf_count_t count, void* user) {
 
 sf_count_t memoryWrite(const void* in, sf_count_t count, void* user) {
   MemoryFile& file = memoryOf(user);
-  const auto end = static_cast<std::size_t>(file.position + count);
-  if (end > file.bytes.size()) file.bytes.resize(end);
-  std::memcpy(file.bytes.data() + file.position, in, static_cast<std::size_t>(count));
+  const auto at = static_cast<std::size_t>(file.position);
+  const auto size = static_cast<std::size_t>(count);
+  if (at == file.bytes.size()) {
+    file.bytes.append(static_cast<const char*>(in), size);
+  } else {
+    if (at + size > file.bytes.size()) file.bytes.resize(at + size);
+    std::memcpy(file.bytes.data() + at, in, size);
+  }
   file.position += count;
   return count;
 }
@@ -118,11 +123,15 @@ std::optional<std::string> EncodeAudio(std::span<const CodeNote> notes, ToneSett
   info.channels = 1;
   info.format = sndfileFormatOf(format);
   SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+  ToneStream stream(std::vector<CodeNote>(notes.begin(), notes.end()), settings);
+  // FLAC and MP3 would leave a file of no bytes at all, which no player opens.
+  if (stream.totalSamples() == 0) return fail("音符も休符もありません");
   MemoryFile memory;
+  // Plain PCM takes two bytes a sample, known before the first is written.
+  if (format == AudioFileFormat::Wav) memory.bytes.reserve(static_cast<std::size_t>(stream.totalSamples()) * 2 + 1024);
   SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
   if (!file) return fail(sndfileReason(nullptr));
 
-  ToneStream stream(std::vector<CodeNote>(notes.begin(), notes.end()), settings);
   std::vector<std::int16_t> block(BlockSamples);
   std::string reason;
   while (const std::size_t count = stream.fill(block)) {

@@ -231,10 +231,10 @@ std::size_t ToneStream::renderSound(std::int16_t* out, std::size_t room) {
       renderRamp(out, count, phase, inc, level, step, scale, wave);
   };
   switch (m_settings.waveform) {
-    case Waveform::Triangle: render(triangleAt); break;
+    case Waveform::Triangle: render([](std::uint32_t p) { return triangleAt(p); }); break;
     case Waveform::Sine: render([table](std::uint32_t p) { return sineAt(table, p); }); break;
     case Waveform::Square:
-    default: render(squareAt); break;
+    default: render([](std::uint32_t p) { return squareAt(p); }); break;
   }
   m_phase = phase + static_cast<std::uint32_t>(count) * inc;
   return count;

@@ -19,7 +19,7 @@ inline constexpr int MaxTempoBpm = 300;
 inline constexpr int DefaultSampleRate = 44100;
 
 struct ToneSettings {
-  int tempoBpm = DefaultTempoBpm;  // quarter-note beats per minute, 30-300
+  int tempoBpm = DefaultTempoBpm;  // quarter-note beats per minute, 30-300 (others taken as the nearest)
   Waveform waveform = Waveform::Square;
   int sampleRate = DefaultSampleRate;
 

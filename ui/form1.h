@@ -52,6 +52,7 @@ class Form1 : public QMainWindow {
   void on_List1_itemSelectionChanged();
   void on_Command1_clicked();
   void on_Text1_textChanged();
+  void on_Opn_triggered();
   void on_Sve_triggered();
   void on_Bye_triggered();
   void on_HlpInd_triggered();

@@ -1,12 +1,20 @@
-// The file menu: save the code text, exit.
+// The file menu: open a code file, save the code text, exit.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 #include <QStringView>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "code_reader.h"
 #include "form1.h"
 #include "file_service.h"
 #include "shift_jis.h"
@@ -17,8 +25,86 @@ namespace {
 
 const QString SaveDialogTitle = QStringLiteral("ファイルの保存");
 const QString SaveDialogFilter = QStringLiteral("Text File(*.txt)");
+const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
+const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStringLiteral("すべてのファイル(*)")};
+// Far beyond any melody; it keeps a wrong choice from filling the memory.
+constexpr qint64 MaxCodeFileBytes = qint64{16} * 1024 * 1024;
+
+// Where the open dialog starts: the folder of the file saved or opened last.
+QString openDialogFolder(const QString& saveFileName) { return QFileInfo(saveFileName).absolutePath(); }
+
+// The status line after opening: the number of entries, or the first
+// problem by its place, and the bytes that could not be read.
+QString openedStatus(const CodeReading& reading, std::size_t invalidSequences) {
+  QString status;
+  if (reading.problems.empty()) {
+    status = QStringLiteral("%1 個の音符を読み込みました。").arg(reading.entries.size());
+  } else {
+    const CodeProblem& first = reading.problems.front();
+    status = QStringLiteral("%1 行 %2 列: %3")
+                 .arg(first.line)
+                 .arg(first.column)
+                 .arg(QString::fromStdU16String(first.message));
+    if (reading.problems.size() > 1) status += QStringLiteral("（ほか %1 件）").arg(reading.problems.size() - 1);
+  }
+  if (invalidSequences > 0)
+    status += QStringLiteral(" 読めないバイト列 %1 か所を � にしました。").arg(invalidSequences);
+  return status;
+}
 
 }  // namespace
+
+void Form1::on_Opn_triggered() {
+  const auto chosen =
+      m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, openDialogFolder(m_saveFileName));
+  if (!chosen) return;
+
+  const FileContent content = m_files.readFile(chosen->path, MaxCodeFileBytes);
+  std::optional<QString> failure = content.failure;
+  DecodedText decoded;
+  if (!failure) {
+    try {
+      const auto size = static_cast<std::size_t>(content.bytes.size());
+      decoded = codeFileText(std::string_view(content.bytes.constData(), size));
+    } catch (const std::exception& error) {
+      failure = QString::fromLocal8Bit(error.what());
+    }
+  }
+  // The text stays as it was, so nothing is lost by a wrong choice.
+  if (failure) {
+    QMessageBox::warning(this, OpenDialogTitle,
+                         QStringLiteral("ファイルを開けませんでした。\n%1\n%2")
+                             .arg(QDir::toNativeSeparators(chosen->path), *failure));
+    return;
+  }
+
+  const CodeReading reading = ReadCode(decoded.text);
+  // One edit, so that one undo brings the old text back.
+  QTextCursor all(ui->Text1->document());
+  all.beginEditBlock();
+  all.select(QTextCursor::Document);
+  all.insertText(QString::fromStdU16String(decoded.text));
+  all.endEditBlock();
+  // After the Change handler has run for the new text: the next press must
+  // follow the last entry of the file.
+  LastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
+  m_saveFileName = chosen->path;
+  ui->Label7->setText(openedStatus(reading, decoded.invalidSequences));
+
+  // The first problem is selected where it stands; otherwise the cursor
+  // waits at the end, where the next note goes.
+  QTextCursor shown(ui->Text1->document());
+  if (!reading.problems.empty()) {
+    const TextRange& range = reading.problems.front().range;
+    const auto end = static_cast<std::size_t>(ui->Text1->document()->characterCount() - 1);
+    shown.setPosition(static_cast<int>(std::min(range.first, end)));
+    shown.setPosition(static_cast<int>(std::min(range.last + 1, end)), QTextCursor::KeepAnchor);
+  } else {
+    shown.movePosition(QTextCursor::End);
+  }
+  ui->Text1->setTextCursor(shown);
+  ui->Text1->ensureCursorVisible();
+}
 
 void Form1::on_Sve_triggered() {
   const auto chosen = m_files.askSaveFileName(this, SaveDialogTitle, SaveDialogFilter, m_saveFileName);

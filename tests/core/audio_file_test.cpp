@@ -138,6 +138,10 @@ TEST_F(AudioFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(failure.empty());
   EXPECT_NE(WriteAudioFile(kept, Melody, ToneSettings{}, static_cast<AudioFileFormat>(99)), std::nullopt);
   EXPECT_EQ(contents(kept), old);
+
+  // A melody without a single entry.
+  EXPECT_NE(WriteAudioFile(kept, {}, ToneSettings{}, AudioFileFormat::Flac), std::nullopt);
+  EXPECT_EQ(contents(kept), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
 

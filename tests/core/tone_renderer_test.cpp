@@ -127,7 +127,12 @@ TEST(ToneRenderer, NotesRiseAndFallWithoutAJump) {
       SCOPED_TRACE(testing::Message() << "waveform " << static_cast<int>(waveform) << " tempo " << tempo);
       const auto samples = RenderAll(melody, settings(tempo, waveform));
       const auto timeline = Timeline(melody, settings(tempo, waveform));
-      const auto at = [&](std::int64_t k) { return static_cast<int>(samples[static_cast<std::size_t>(k)]); };
+      // Silence before the melody and after it.
+      const auto at = [&](std::int64_t k) {
+        return k < 0 || k >= static_cast<std::int64_t>(samples.size())
+                   ? 0
+                   : static_cast<int>(samples[static_cast<std::size_t>(k)]);
+      };
       int peak = 0;
       for (const auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
       EXPECT_GT(peak, 4000);

@@ -1,0 +1,14 @@
+#include "audio_output.h"
+
+#include "audio_file.h"
+
+namespace tonarik::cli {
+
+std::optional<std::string> writeAudioOutput(const std::filesystem::path& path, const ConvertOptions& options,
+                                            std::span<const CodeNote> notes) {
+  const std::optional<AudioFileFormat> format = AudioFormatOfPath(path);
+  if (!format) return "音声ファイルの形式が拡張子からわかりません";
+  return WriteAudioFile(path, notes, options.tone, *format);
+}
+
+}  // namespace tonarik::cli

@@ -1,0 +1,39 @@
+#pragma once
+// Reading the input of tonarik-convert: a code file or standard input, as
+// text.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "decoded_text.h"
+#include "options.h"
+
+namespace tonarik::cli {
+
+// As much as the window opens: far beyond any melody.
+inline constexpr std::uintmax_t MaxInputBytes = std::uintmax_t{16} * 1024 * 1024;
+
+// The name that stands for standard input in messages, as compilers write it.
+inline constexpr const char* StandardInputName = "<stdin>";
+
+struct InputText {
+  DecodedText decoded;                 // with LF line breaks
+  std::optional<std::string> failure;  // why it could not be read
+};
+
+// The bytes of `input` ("-" for standard input): a regular file, or the
+// standard input, of at most MaxInputBytes.
+struct InputBytes {
+  std::string bytes;
+  std::optional<std::string> failure;
+};
+InputBytes readInputBytes(const std::string& input);
+
+// The input read as text in `encoding`. A UTF-8 byte-order mark is dropped.
+InputText readInputText(const std::string& input, InputEncoding encoding);
+
+// The name of the input in messages.
+std::string inputName(const std::string& input);
+
+}  // namespace tonarik::cli

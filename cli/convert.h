@@ -1,0 +1,30 @@
+#pragma once
+// The actions of tonarik-convert: read the input once, then list, check or
+// write what was asked for.
+
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "code_reader.h"
+#include "options.h"
+
+namespace tonarik::cli {
+
+enum ExitStatus : int {
+  Success = 0,
+  ProblemsFound = 1,  // --check found a problem
+  Failure = 2,        // a usage error, or a file that could not be read or written
+};
+
+// Carries out `options`: the asked output goes to `out`, the one-line
+// messages "tonarik-convert: FILE: reason" go to `err`.
+int runConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err);
+
+// One line per entry, in UTF-8: "ファ 高音域 #あり 16分", "休 全".
+std::string notesListing(std::span<const CodeEntry> entries);
+
+// One line per problem, "NAME:LINE:COLUMN: message", in UTF-8.
+std::string problemListing(const std::string& name, std::span<const CodeProblem> problems);
+
+}  // namespace tonarik::cli

@@ -1,0 +1,114 @@
+#include "utf8.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tonarik {
+namespace {
+
+constexpr char32_t Replacement = U'\uFFFD';
+
+void appendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void appendUtf16(char32_t c, std::u16string& out) {
+  if (c < 0x10000) {
+    out += static_cast<char16_t>(c);
+  } else {
+    out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+    out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  }
+}
+
+}  // namespace
+
+std::string toUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      appendUtf8(0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00), out);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      appendUtf8(Replacement, out);
+    } else {
+      appendUtf8(c, out);
+    }
+  }
+  return out;
+}
+
+DecodedText fromUtf8(std::string_view bytes) {
+  DecodedText out;
+  out.text.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out.text += static_cast<char16_t>(b);
+      ++i;
+      continue;
+    }
+    // The lead byte gives the length and the range of the second byte, so
+    // overlong forms, surrogates and values past U+10FFFF are refused.
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    char32_t c = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+      c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      c = b & 0x0F;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      c = b & 0x07;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    }
+    std::size_t taken = 1;
+    bool whole = length != 0;
+    while (whole && taken < length) {
+      if (i + taken >= bytes.size()) {
+        whole = false;
+        break;
+      }
+      const auto next = static_cast<unsigned char>(bytes[i + taken]);
+      const bool inRange = taken == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+      if (!inRange) {
+        whole = false;
+        break;
+      }
+      c = (c << 6) | (next & 0x3F);
+      ++taken;
+    }
+    if (whole) {
+      appendUtf16(c, out.text);
+    } else {
+      out.text += static_cast<char16_t>(Replacement);
+      ++out.invalidSequences;
+    }
+    i += taken;
+  }
+  return out;
+}
+
+}  // namespace tonarik
