@@ -6,17 +6,24 @@
 #include <QString>
 #include <QTextEdit>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audio_output.h"
+#include "playback.h"
 #include "code_reader.h"
 #include "tone_renderer.h"
 
 namespace tonarik {
 
-class Playback;
-
 struct Form1PlayState {
+  Form1PlayState() = default;
+  Form1PlayState(const Form1PlayState&) = delete;
+  Form1PlayState& operator=(const Form1PlayState&) = delete;
+  // The playback goes first: it still stops the output it plays to, which
+  // may be the one held here.
+  ~Form1PlayState() { delete playback; }
+
   // Where the sound goes: a stand-in given by the tests, or else the
   // system's output, made at the first 再生.
   AudioOutput* output = nullptr;
