@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "choice_availability.h"
+#include "form1_play_state.h"
 #include "note_tables.h"
 #include "ui_form1.h"
 
@@ -73,7 +74,13 @@ Form1::Form1(ShellService& shell, FileService& files, QWidget* parent)
                  Qt::WindowCloseButtonHint);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   Form1_Load();
+  setUpPlayMenu();
   ui->Text1->setFocus();
+}
+
+Form1::Form1(ShellService& shell, FileService& files, AudioOutput& audio, QWidget* parent)
+    : Form1(shell, files, parent) {
+  m_play->output = &audio;
 }
 
 Form1::~Form1() = default;

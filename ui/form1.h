@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "note_choice.h"
 #include "note_composer.h"
@@ -20,14 +21,20 @@ class Form1;
 
 namespace tonarik {
 
+class AudioOutput;
 class FileService;
+class Playback;
 class ShellService;
+struct CodeProblem;
+struct Form1PlayState;
 
 class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
   Form1(ShellService& shell, FileService& files, QWidget* parent = nullptr);
+  // With the sound going to `audio` instead of the system's output.
+  Form1(ShellService& shell, FileService& files, AudioOutput& audio, QWidget* parent = nullptr);
   ~Form1() override;
 
   std::int32_t lastPitch() const { return LastPitch; }
@@ -50,10 +57,21 @@ class Form1 : public QMainWindow {
   void on_Bye_triggered();
   void on_HlpInd_triggered();
   void on_Veri_triggered();
+  void on_Ply_triggered();
+  void on_Stp_triggered();
+  void on_Tmp_triggered();
+  void on_Xpt_triggered();
 
  private:
   void Form1_Load();
   void applyNoteEntry(const NoteEntry& entry);
+  // The 演奏 menu (form1_play_menu.cpp).
+  void setUpPlayMenu();
+  Playback& playback();
+  void showSoundingEntry(int index);
+  void showCodeMarks();
+  void showProblems(const std::vector<CodeProblem>& problems, const QString& statusWithoutProblems);
+  void codeTextEdited();
 
   std::unique_ptr<Ui::Form1> ui;
   ShellService& m_shell;
@@ -64,6 +82,7 @@ class Form1 : public QMainWindow {
   // afresh, so that putting it at the end costs nothing however long the
   // text is (see appendCodePiece).
   QTextCursor m_codeTextEnd;
+  std::unique_ptr<Form1PlayState> m_play;
 };
 
 // Appends `piece` at the end of the document of `end`, a cursor kept at its

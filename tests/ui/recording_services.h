@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "audio_output.h"
 #include "file_service.h"
 #include "shell_service.h"
 
@@ -72,6 +75,52 @@ class RecordingFileService final : public FileService {
   QList<QPair<QString, QByteArray>> writes;
   // Reads go to the real files, so tests open files they made.
   QStringList reads;
+};
+
+// An audio output whose clock the test moves: the device "hears" up to the
+// sample given, pulling from the stream just what it needs, as a device
+// with no buffer of its own would.
+class RecordingAudioOutput final : public AudioOutput {
+ public:
+  std::optional<QString> start(ToneStream stream) override {
+    ++starts;
+    if (startError) return startError;
+    m_stream.emplace(std::move(stream));
+    queued.clear();
+    m_clock = 0;
+    return std::nullopt;
+  }
+  void stop() override {
+    m_stream.reset();
+    m_clock = 0;
+  }
+  std::int64_t playedSamples() const override { return m_clock; }
+  std::optional<QString> failure() const override { return m_stream ? failureAnswer : std::nullopt; }
+
+  bool sounding() const { return m_stream.has_value(); }
+  void advanceTo(std::int64_t sample) {
+    if (!m_stream) return;
+    // Odd blocks, as a device asks for them.
+    std::int16_t block[997];
+    while (static_cast<std::int64_t>(queued.size()) < sample) {
+      const std::size_t asked = std::min<std::size_t>(std::size(block), sample - queued.size());
+      const std::size_t got = m_stream->fill(std::span(block, asked));
+      if (got == 0) break;
+      queued.insert(queued.end(), block, block + got);
+    }
+    m_clock = sample;
+  }
+
+  // What start() answers: nothing (a good start) or the reason it failed.
+  std::optional<QString> startError;
+  // What failure() answers while the sound goes on.
+  std::optional<QString> failureAnswer;
+  std::vector<std::int16_t> queued;
+  int starts = 0;
+
+ private:
+  std::optional<ToneStream> m_stream;
+  std::int64_t m_clock = 0;
 };
 
 }  // namespace tonarik::testing

@@ -1,0 +1,162 @@
+// From 再生 to the first sound at the sound server, for a code of 10 and of
+// 10,000 notes, and the resident memory while it plays. The sound is taken
+// from the monitor of the server's sink by a recorder (parec) whose output
+// this program reads as it comes; the time is from triggering 再生 to the
+// arrival of the first loud block.
+//
+// Needs a PulseAudio server with a sink that nothing else plays to:
+// scripts/bench-sound starts one (a null sink "ci") and runs this.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "application_setup.h"
+#include "form1.h"
+#include "recording_services.h"
+#include "sample_melody.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long residentKilobytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
+  return match.hasMatch() ? match.captured(1).toLong() : -1;
+}
+
+// The recorder's output, read on a thread of its own: when the last loud
+// block arrived.
+class MonitorRecorder {
+ public:
+  MonitorRecorder() {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const char* device = std::getenv("TONARIK_BENCH_MONITOR");
+    std::string deviceArg = std::string("--device=") + (device ? device : "ci.monitor");
+    char* argv[] = {const_cast<char*>("parec"), const_cast<char*>("--latency-msec=5"), deviceArg.data(),
+                    const_cast<char*>("--format=s16le"), const_cast<char*>("--rate=44100"),
+                    const_cast<char*>("--channels=1"), nullptr};
+    if (posix_spawnp(&m_pid, "parec", &actions, nullptr, argv, environ) != 0) m_pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    m_fd = out[0];
+    m_reader = std::thread([this] { read(); });
+  }
+  ~MonitorRecorder() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_reader.joinable()) m_reader.join();
+    if (m_fd >= 0) close(m_fd);
+  }
+  bool running() const { return m_pid > 0; }
+  bool delivering() const { return m_blocks.load() > 0; }
+  Clock::time_point lastLoud() const { return Clock::time_point(Clock::duration(m_lastLoud.load())); }
+
+ private:
+  void read() {
+    std::int16_t block[256];
+    for (;;) {
+      const ssize_t got = ::read(m_fd, block, sizeof block);
+      if (got <= 0) return;
+      const auto now = Clock::now();
+      ++m_blocks;
+      for (ssize_t i = 0; i < got / 2; ++i) {
+        if (std::abs(block[i]) > 2000) {
+          m_lastLoud.store(now.time_since_epoch().count());
+          break;
+        }
+      }
+    }
+  }
+
+  pid_t m_pid = 0;
+  int m_fd = -1;
+  std::thread m_reader;
+  std::atomic<long> m_blocks{0};
+  std::atomic<Clock::rep> m_lastLoud{0};
+};
+
+void processEventsFor(std::chrono::milliseconds time) {
+  const auto end = Clock::now() + time;
+  while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void BM_PlayToFirstSound(benchmark::State& state) {
+  MonitorRecorder recorder;
+  if (!recorder.running()) return state.SkipWithError("parec did not start");
+  // An idle sink wakes late: the recorder delivers before anything plays.
+  const auto wakeBy = Clock::now() + std::chrono::seconds(10);
+  while (!recorder.delivering() && Clock::now() < wakeBy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!recorder.delivering()) return state.SkipWithError("the monitor delivers nothing");
+
+  tonarik::testing::RecordingShellService shell;
+  tonarik::testing::RecordingFileService files;
+  tonarik::Form1 window(shell, files);
+  window.show();
+  window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))
+      ->setPlainText(QString::fromStdU16String(tonarik::bench::sampleCodeText(state.range(0))));
+  QAction& play = *window.findChild<QAction*>(QStringLiteral("Ply"));
+  QAction& stop = *window.findChild<QAction*>(QStringLiteral("Stp"));
+  processEventsFor(std::chrono::milliseconds(50));
+
+  long kilobytes = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    play.trigger();
+    const auto giveUp = start + std::chrono::seconds(5);
+    while (recorder.lastLoud() < start && Clock::now() < giveUp) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const auto heard = recorder.lastLoud();
+    if (heard < start) return state.SkipWithError("no sound within 5 s");
+    state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+    processEventsFor(std::chrono::milliseconds(200));
+    kilobytes = residentKilobytes();
+    stop.trigger();
+    // Quiet again before the next start.
+    processEventsFor(std::chrono::milliseconds(200));
+  }
+  state.counters["notes"] = static_cast<double>(state.range(0));
+  state.counters["rss_playing_kB"] = static_cast<double>(kilobytes);
+}
+BENCHMARK(BM_PlayToFirstSound)
+    ->Arg(10)
+    ->Arg(10'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  tonarik::setUpApplication(app);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,391 @@
+// The 演奏 menu of the main window: what is played and highlighted, against
+// an audio output whose clock the test moves; the tempo and timbre; the
+// audio file export into real temporary folders.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "form1.h"
+#include "recording_services.h"
+#include "tone_renderer.h"
+
+using tonarik::CodeNote;
+using tonarik::Form1;
+using tonarik::ToneSettings;
+using tonarik::Waveform;
+using tonarik::testing::RecordingAudioOutput;
+using tonarik::testing::RecordingFileService;
+using tonarik::testing::RecordingShellService;
+
+namespace {
+
+// Pitch, sharp, register, length by the tables' indexes.
+constexpr CodeNote Do{0, 0, 0, 0}, Mi{2, 0, 0, 0}, So{4, 0, 0, 0}, Rest8{7, 0, 0, 2}, HighDo8{0, 0, 2, 2};
+
+// Start and end (one past) of a highlighted or underlined stretch.
+using Span = QPair<int, int>;
+
+struct Window {
+  RecordingShellService shell;
+  RecordingFileService files;
+  RecordingAudioOutput audio;
+  Form1 form{shell, files, audio};
+  QPlainTextEdit& text = *form.findChild<QPlainTextEdit*>(u"Text1"_qs);
+  QLabel& status = *form.findChild<QLabel*>(u"Label7"_qs);
+
+  explicit Window(const QString& code) {
+    text.setPlainText(code);
+    form.show();
+  }
+  void trigger(const char* action) { form.findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
+
+  // The stretch with a background (the sounding entry), or (-1, -1).
+  Span sounding() const {
+    for (const auto& mark : text.extraSelections())
+      if (mark.format.background().style() != Qt::NoBrush)
+        return {mark.cursor.selectionStart(), mark.cursor.selectionEnd()};
+    return {-1, -1};
+  }
+  QList<Span> underlined() const {
+    QList<Span> spans;
+    for (const auto& mark : text.extraSelections()) {
+      if (mark.format.underlineStyle() != QTextCharFormat::WaveUnderline) continue;
+      if (mark.format.underlineColor() != QColor(Qt::red)) continue;
+      spans.append({mark.cursor.selectionStart(), mark.cursor.selectionEnd()});
+    }
+    return spans;
+  }
+};
+
+// Runs `handle` on the first visible modal dialog of type T; the dialogs run
+// their own event loop, so the check rides on a timer.
+template <typename T>
+class WhenModal {
+ public:
+  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      m_timer.stop();
+      m_seen = true;
+      m_handle(*dialog);
+    });
+    m_timer.start(10);
+  }
+  bool seen() const { return m_seen; }
+
+ private:
+  std::function<void(T&)> m_handle;
+  QTimer m_timer;
+  bool m_seen = false;
+};
+
+struct ShownMessage {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+  QString text;
+};
+
+WhenModal<QMessageBox> catchMessage(ShownMessage& shown) {
+  return WhenModal<QMessageBox>([&shown](QMessageBox& box) {
+    shown = {box.icon(), box.windowTitle(), box.text()};
+    box.accept();
+  });
+}
+
+QByteArray headOf(const QString& path, int size) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray("<unreadable>");
+}
+
+}  // namespace
+
+class PlaybackTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void playsAndHighlightsEntryByEntry_data();
+  void playsAndHighlightsEntryByEntry();
+  void stopEditAndReplay();
+  void problemsUnderlinedUntilTheTextChanges();
+  void nothingToPlay_data();
+  void nothingToPlay();
+  void noDeviceWarnsAndChangesNothing();
+  void tempoAndTimbreLast();
+  void exportFollowsExtensionOrFilter_data();
+  void exportFollowsExtensionOrFilter();
+  void exportFailureAndNothingToExport();
+};
+
+void PlaybackTest::playsAndHighlightsEntryByEntry_data() {
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<Span>("selection");  // (-1, -1): none
+  QTest::addColumn<std::vector<CodeNote>>("notes");
+  QTest::addColumn<QList<Span>>("highlights");
+
+  QTest::newRow("whole text") << u"1　3　5"_qs << Span{-1, -1} << std::vector{Do, Mi, So}
+                              << QList<Span>{{0, 1}, {2, 3}, {4, 5}};
+  QTest::newRow("lengths, rest, high register, line break")
+      << u"1×5　*×2　0\n*×2　1×5　*×2"_qs << Span{-1, -1} << std::vector{HighDo8, Rest8, HighDo8}
+      << QList<Span>{{0, 7}, {8, 13}, {14, 21}};
+  QTest::newRow("selection plays only the entries inside it")
+      << u"1　3　5　1"_qs << Span{1, 6} << std::vector{Mi, So} << QList<Span>{{2, 3}, {4, 5}};
+  QTest::newRow("selection backwards") << u"1　3　5　1"_qs << Span{5, 0} << std::vector{Do, Mi, So}
+                                       << QList<Span>{{0, 1}, {2, 3}, {4, 5}};
+}
+
+void PlaybackTest::playsAndHighlightsEntryByEntry() {
+  QFETCH(QString, code);
+  QFETCH(Span, selection);
+  QFETCH(std::vector<CodeNote>, notes);
+  QFETCH(QList<Span>, highlights);
+  Window window(code);
+  if (selection.first >= 0) {
+    QTextCursor cursor(window.text.document());
+    cursor.setPosition(selection.first);
+    cursor.setPosition(selection.second, QTextCursor::KeepAnchor);
+    window.text.setTextCursor(cursor);
+  }
+  const QTextCursor userCursor = window.text.textCursor();
+
+  window.trigger("Ply");
+  QVERIFY(window.audio.sounding());
+  const ToneSettings settings;
+  const auto timeline = tonarik::Timeline(notes, settings);
+  QCOMPARE(timeline.size(), std::size_t(highlights.size()));
+  for (std::size_t i = 0; i < timeline.size(); ++i) {
+    window.audio.advanceTo(timeline[i].firstSample);
+    QTRY_COMPARE(window.sounding(), highlights[qsizetype(i)]);
+    window.audio.advanceTo(timeline[i].lastSample);
+    QTest::qWait(20);
+    QCOMPARE(window.sounding(), highlights[qsizetype(i)]);
+  }
+  window.audio.advanceTo(timeline.back().lastSample + 1);
+  QTRY_VERIFY(!window.audio.sounding());
+  QCOMPARE(window.sounding(), Span(-1, -1));
+  QCOMPARE(window.audio.queued, tonarik::RenderAll(notes, settings));
+  QCOMPARE(window.text.textCursor(), userCursor);
+  QCOMPARE(window.text.toPlainText(), code);
+}
+
+void PlaybackTest::stopEditAndReplay() {
+  Window window(u"1　3　5"_qs);
+  const auto timeline = tonarik::Timeline(std::vector{Do, Mi, So}, ToneSettings{});
+
+  // 停止 ends the sound and the highlight at once.
+  window.trigger("Ply");
+  window.audio.advanceTo(timeline[1].firstSample);
+  QTRY_COMPARE(window.sounding(), Span(2, 3));
+  window.trigger("Stp");
+  QVERIFY(!window.audio.sounding());
+  QCOMPARE(window.sounding(), Span(-1, -1));
+
+  // 再生 while playing starts from the start again.
+  window.trigger("Ply");
+  window.audio.advanceTo(timeline[2].firstSample);
+  QTRY_COMPARE(window.sounding(), Span(4, 5));
+  window.trigger("Ply");
+  QCOMPARE(window.audio.starts, 3);
+  QCOMPARE(window.sounding(), Span(0, 1));
+  QCOMPARE(window.audio.playedSamples(), 0);
+
+  // An edit ends the sound of the text as it was.
+  QTest::keyClick(&window.text, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&window.text, Qt::Key_1);
+  QVERIFY(!window.audio.sounding());
+  QCOMPARE(window.sounding(), Span(-1, -1));
+}
+
+void PlaybackTest::problemsUnderlinedUntilTheTextChanges() {
+  Window window(u"1　Q　5\n3　#"_qs);
+  window.trigger("Ply");
+  QCOMPARE(window.status.text(), u"1行3列: ここに書けない文字です"_qs);
+  QCOMPARE(window.underlined(), (QList<Span>{{2, 3}, {8, 9}}));
+  // The readable entries play.
+  window.audio.advanceTo(1'000'000'000);
+  QTRY_VERIFY(!window.audio.sounding());
+  QCOMPARE(window.audio.queued, tonarik::RenderAll(std::vector{Do, So, Mi}, ToneSettings{}));
+  QCOMPARE(window.underlined().size(), 2);
+
+  window.text.textCursor().insertText(u"1"_qs);
+  QCOMPARE(window.underlined(), QList<Span>());
+  // Once the text reads well, the problem's status goes, not a note's.
+  window.text.setPlainText(u"1　3"_qs);
+  window.trigger("Ply");
+  QCOMPARE(window.status.text(), QString());
+}
+
+void PlaybackTest::nothingToPlay_data() {
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<Span>("selection");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("empty") << QString() << Span{-1, -1} << u"再生する音符がありません。"_qs;
+  QTest::newRow("blanks only") << u"　\n　"_qs << Span{-1, -1} << u"再生する音符がありません。"_qs;
+  QTest::newRow("selection between entries")
+      << u"1　　3"_qs << Span{1, 3} << u"選択した範囲に音符がありません。"_qs;
+  QTest::newRow("selection cuts the only entry")
+      << u"1　*×2"_qs << Span{0, 2} << u"選択した範囲に音符がありません。"_qs;
+}
+
+void PlaybackTest::nothingToPlay() {
+  QFETCH(QString, code);
+  QFETCH(Span, selection);
+  QFETCH(QString, status);
+  Window window(code);
+  if (selection.first >= 0) {
+    QTextCursor cursor(window.text.document());
+    cursor.setPosition(selection.first);
+    cursor.setPosition(selection.second, QTextCursor::KeepAnchor);
+    window.text.setTextCursor(cursor);
+  }
+  window.trigger("Ply");
+  QCOMPARE(window.audio.starts, 0);
+  QCOMPARE(window.status.text(), status);
+}
+
+void PlaybackTest::noDeviceWarnsAndChangesNothing() {
+  Window window(u"1　3　5"_qs);
+  window.status.setText(u"4分音符のドで、中音域、#なしを入力しました"_qs);
+  window.audio.startError = u"音声の出力先がありません。"_qs;
+  ShownMessage shown;
+  auto watch = catchMessage(shown);
+  window.trigger("Ply");
+  QVERIFY(watch.seen());
+  QCOMPARE(shown.icon, QMessageBox::Warning);
+  QCOMPARE(shown.text, u"音を出す装置が見つかりません。\n音声の出力先がありません。"_qs);
+  QCOMPARE(window.status.text(), u"4分音符のドで、中音域、#なしを入力しました"_qs);
+  QCOMPARE(window.text.toPlainText(), u"1　3　5"_qs);
+  QCOMPARE(window.sounding(), Span(-1, -1));
+
+  // A device that goes away in the middle is told as well.
+  window.audio.startError.reset();
+  window.audio.failureAnswer = u"音声の出力が止まりました。"_qs;
+  ShownMessage stopped;
+  auto watchStopped = catchMessage(stopped);
+  window.trigger("Ply");
+  QTRY_VERIFY(watchStopped.seen());
+  QCOMPARE(stopped.text, u"音が途中で止まりました。\n音声の出力が止まりました。"_qs);
+  QVERIFY(!window.audio.sounding());
+  QCOMPARE(window.sounding(), Span(-1, -1));
+}
+
+void PlaybackTest::tempoAndTimbreLast() {
+  Window window(u"1　3"_qs);
+  int proposed = 0;
+  QString label;
+  WhenModal<QInputDialog> answer([&](QInputDialog& dialog) {
+    proposed = dialog.intValue();
+    label = dialog.labelText();
+    QCOMPARE(dialog.windowTitle(), u"テンポ"_qs);
+    auto* box = dialog.findChild<QSpinBox*>();
+    QCOMPARE(box->minimum(), 30);
+    QCOMPARE(box->maximum(), 300);
+    dialog.setIntValue(200);
+    dialog.accept();
+  });
+  window.trigger("Tmp");
+  QVERIFY(answer.seen());
+  QCOMPARE(proposed, 120);
+  QCOMPARE(label, u"テンポ（1分間の4分音符の数、30～300）:"_qs);
+
+  window.trigger("WavSine");
+  QVERIFY(!window.form.findChild<QAction*>(u"WavSquare"_qs)->isChecked());
+  window.trigger("WavTriangle");
+  QVERIFY(!window.form.findChild<QAction*>(u"WavSine"_qs)->isChecked());
+
+  // A cancelled dialog keeps the tempo.
+  int proposedAgain = 0;
+  WhenModal<QInputDialog> cancel([&](QInputDialog& dialog) {
+    proposedAgain = dialog.intValue();
+    dialog.reject();
+  });
+  window.trigger("Tmp");
+  QVERIFY(cancel.seen());
+  QCOMPARE(proposedAgain, 200);
+
+  window.trigger("Ply");
+  window.audio.advanceTo(1'000'000'000);
+  QTRY_VERIFY(!window.audio.sounding());
+  QCOMPARE(window.audio.queued,
+           tonarik::RenderAll(std::vector{Do, Mi}, ToneSettings{200, Waveform::Triangle}));
+}
+
+void PlaybackTest::exportFollowsExtensionOrFilter_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("filter");
+  QTest::addColumn<QString>("written");
+  QTest::addColumn<QByteArray>("magic");
+  QTest::addColumn<int>("magicAt");
+
+  QTest::newRow("wav by filter") << u"a.wav"_qs << 0 << u"a.wav"_qs << QByteArray("WAVE") << 8;
+  QTest::newRow("no extension takes the filter's") << u"a"_qs << 1 << u"a.flac"_qs << QByteArray("fLaC") << 0;
+  QTest::newRow("typed extension wins") << u"a.ogg"_qs << 0 << u"a.ogg"_qs << QByteArray("vorbis") << 29;
+  QTest::newRow("typed extension in capitals") << u"a.OPUS"_qs << 0 << u"a.OPUS"_qs << QByteArray("OpusHead") << 28;
+  QTest::newRow("other extension kept, filter's format")
+      << u"a.txt"_qs << 0 << u"a.txt"_qs << QByteArray("RIFF") << 0;
+  QTest::newRow("mp3") << u"a"_qs << 4 << u"a.mp3"_qs << QByteArray() << 0;
+}
+
+void PlaybackTest::exportFollowsExtensionOrFilter() {
+  QFETCH(QString, typed);
+  QFETCH(int, filter);
+  QFETCH(QString, written);
+  QFETCH(QByteArray, magic);
+  QFETCH(int, magicAt);
+  QTemporaryDir folder;
+  Window window(u"1　3　5"_qs);
+  window.files.filteredAnswer = tonarik::ChosenFile{folder.filePath(typed), filter};
+  window.trigger("Xpt");
+  QCOMPARE(window.files.dialogCalls.size(), 1);
+  QCOMPARE(window.files.dialogCalls[0].title, u"音声ファイルに書き出す"_qs);
+  QCOMPARE(window.files.dialogCalls[0].filter,
+           u"WAV (*.wav);;FLAC (*.flac);;Ogg Vorbis (*.ogg);;Opus (*.opus);;MP3 (*.mp3)"_qs);
+  QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+  const QByteArray head = headOf(folder.filePath(written), 64);
+  if (magic.isEmpty()) {
+    // An MP3 starts with its tag or straight with a frame's sync bits.
+    QVERIFY(head.startsWith("ID3") || (uchar(head[0]) == 0xFF && (uchar(head[1]) & 0xE0) == 0xE0));
+  } else {
+    QCOMPARE(head.mid(magicAt, magic.size()), magic);
+  }
+  // The next export proposes the name written last.
+  window.trigger("Xpt");
+  QCOMPARE(window.files.dialogCalls[1].proposedFileName, folder.filePath(written));
+}
+
+void PlaybackTest::exportFailureAndNothingToExport() {
+  QTemporaryDir folder;
+  {
+    Window window(u"1　3"_qs);
+    const QString path = folder.filePath(u"missing/a.wav"_qs);
+    window.files.filteredAnswer = tonarik::ChosenFile{path, 0};
+    ShownMessage shown;
+    auto watch = catchMessage(shown);
+    window.trigger("Xpt");
+    QVERIFY(watch.seen());
+    QCOMPARE(shown.icon, QMessageBox::Warning);
+    QCOMPARE(shown.title, u"音声ファイルに書き出す"_qs);
+    QVERIFY2(shown.text.startsWith(u"音声ファイルを書き出せませんでした。\n"_qs + QDir::toNativeSeparators(path) + u"\n"_qs),
+             qPrintable(shown.text));
+  }
+  {
+    Window window(u"　"_qs);
+    window.trigger("Xpt");
+    QCOMPARE(window.files.dialogCalls.size(), 0);
+    QCOMPARE(window.status.text(), u"書き出す音符がありません。"_qs);
+  }
+  QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_MAIN(PlaybackTest)
+#include "playback_test.moc"

@@ -1,0 +1,47 @@
+#pragma once
+// What the main window keeps for its 演奏 menu, apart from the window's
+// own members so that playback does not spread through Form1.
+
+#include <QList>
+#include <QString>
+#include <QTextEdit>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "audio_output.h"
+#include "playback.h"
+#include "code_reader.h"
+#include "tone_renderer.h"
+
+namespace tonarik {
+
+struct Form1PlayState {
+  Form1PlayState() = default;
+  Form1PlayState(const Form1PlayState&) = delete;
+  Form1PlayState& operator=(const Form1PlayState&) = delete;
+  // The playback goes first: it still stops the output it plays to, which
+  // may be the one held here.
+  ~Form1PlayState() { delete playback; }
+
+  // Where the sound goes: a stand-in given by the tests, or else the
+  // system's output, made at the first 再生.
+  AudioOutput* output = nullptr;
+  std::unique_ptr<AudioOutput> systemOutput;
+  Playback* playback = nullptr;  // made at the first 再生; a child of the window
+
+  // Chosen in the menu; kept until the program ends.
+  ToneSettings tone;
+
+  // The text of each entry of the melody now sounding, by its index.
+  std::vector<TextRange> soundingRanges;
+  QList<QTextEdit::ExtraSelection> problemMarks;
+  std::optional<QTextEdit::ExtraSelection> soundingMark;
+  // The status the last reading showed, so that a good reading can take
+  // it away again without touching a note's sentence.
+  QString problemStatus;
+
+  QString exportFileName = QStringLiteral("tonarik.wav");
+};
+
+}  // namespace tonarik
