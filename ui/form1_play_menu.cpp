@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <filesystem>
@@ -53,6 +54,10 @@ const std::array<ExportFilter, 5> ExportFilters{{
 // wavy line, which still shows where the sounding entry covers them.
 const QColor SoundingBackground(255, 214, 102);
 const QColor ProblemUnderline(Qt::red);
+// A text that is mostly no code (a wrong file opened) has a problem at
+// nearly every character; the text box would spend minutes and gigabytes on
+// a mark for each. The first ones show where the trouble is.
+constexpr std::size_t MaxProblemMarks = 1000;
 
 CodeReading readCodeText(const QPlainTextEdit& text) {
   // The document's own characters, one per cursor position, so that the
@@ -207,8 +212,9 @@ void Form1::on_Xpt_triggered() {
 
 void Form1::showProblems(const std::vector<CodeProblem>& problems, const QString& statusWithoutProblems) {
   m_play->problemMarks.clear();
-  for (const CodeProblem& problem : problems)
-    m_play->problemMarks.append(markOf(ui->Text1->document(), problem.range, problemFormat()));
+  const std::size_t marked = std::min(problems.size(), MaxProblemMarks);
+  for (std::size_t i = 0; i < marked; ++i)
+    m_play->problemMarks.append(markOf(ui->Text1->document(), problems[i].range, problemFormat()));
   showCodeMarks();
   QString status = statusWithoutProblems;
   if (!problems.empty()) {

@@ -223,6 +223,14 @@ void PlaybackTest::problemsUnderlinedUntilTheTextChanges() {
   window.text.setPlainText(u"1　3"_qs);
   window.trigger("Ply");
   QCOMPARE(window.status.text(), QString());
+
+  // A file that is no code at all: the first thousand problems are marked,
+  // not one mark per character of a long text.
+  window.text.setPlainText(QString(u"Q　"_qs).repeated(5000));
+  window.trigger("Ply");
+  QCOMPARE(window.underlined().size(), 1000);
+  QCOMPARE(window.underlined().front(), (Span{0, 1}));
+  QCOMPARE(window.status.text(), u"1行1列: ここに書けない文字です"_qs);
 }
 
 void PlaybackTest::nothingToPlay_data() {
