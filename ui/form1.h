@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "note_choice.h"
 #include "note_composer.h"
@@ -63,6 +65,8 @@ class Form1 : public QMainWindow {
   // afresh, so that putting it at the end costs nothing however long the
   // text is (see appendCodePiece).
   QTextCursor m_codeTextEnd;
+  // True while a press appends its pieces, whose Change rule it runs itself.
+  bool m_appendingPieces = false;
 };
 
 // Appends `piece` at the end of the document of `end`, a cursor kept at its
@@ -70,6 +74,10 @@ class Form1 : public QMainWindow {
 // can undo it as one step. Only the end of the text is touched, so the cost
 // does not depend on the length of the text.
 void appendCodePiece(QTextCursor& end, const QString& piece);
+
+// Appends the pieces of one press in order as one edit: one layout of the
+// text box and one undo step for the whole note.
+void appendCodePieces(QTextCursor& end, const std::vector<std::u16string>& pieces);
 
 // Whether `document` holds no character at all (a lone line break counts as
 // text), found without reading the text.
