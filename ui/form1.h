@@ -34,7 +34,8 @@ class Form1 : public QMainWindow {
 
   std::int32_t lastPitch() const { return LastPitch; }
   // The file name the save dialog proposes next ("tonarik.txt" until a save
-  // is confirmed, then the path confirmed last).
+  // is confirmed, then the path confirmed last); a bare name is placed in a
+  // folder the user may write to (see dialogStartPath).
   const QString& saveFileName() const { return m_saveFileName; }
 
   NoteChoice currentNoteChoice() const;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "dialog_start_folder.h"
 #include "form1.h"
 #include "file_service.h"
 #include "shift_jis.h"
@@ -21,7 +22,8 @@ const QString SaveDialogFilter = QStringLiteral("Text File(*.txt)");
 }  // namespace
 
 void Form1::on_Sve_triggered() {
-  const auto chosen = m_files.askSaveFileName(this, SaveDialogTitle, SaveDialogFilter, m_saveFileName);
+  const auto chosen = m_files.askSaveFileName(this, SaveDialogTitle, SaveDialogFilter,
+                                              dialogStartPath(m_saveFileName));
   if (!chosen) return;
   // Remembered even when the write fails, so the next try proposes it again.
   m_saveFileName = *chosen;
