@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "choice_availability.h"
+#include "flat_bevel_style.h"
 #include "note_tables.h"
 #include "ui_form1.h"
 
@@ -76,10 +77,15 @@ Form1::Form1(ShellService& shell, FileService& files, QWidget* parent)
   useChoiceListFont(*ui->List2);
   nameSeparator(*ui->Fe, "br");
   nameSeparator(*ui->Hh, "br2");
+  useFlatBevels(*this, {ui->Command1, ui->Check1, ui->Frame1});
   // A fixed border with minimise and close but no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowCloseButtonHint
+#ifdef Q_OS_WIN
+                 | Qt::MSWindowsFixedSizeDialogHint
+#endif
+  );
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   Form1_Load();
   ui->Text1->setFocus();
