@@ -42,15 +42,26 @@ void FlatBevelStyle::drawControl(ControlElement element, const QStyleOption* opt
   }
 }
 
-void FlatBevelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                   QPainter* painter, const QWidget* widget) const {
-  if (element == PE_FrameGroupBox) {
-    // An etched line and nothing inside, so the frame shows the window's own
-    // colour.
-    qDrawShadeRect(painter, option->rect, option->palette, true, 1, 0);
+void FlatBevelStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                        QPainter* painter, const QWidget* widget) const {
+  const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+  if (control != CC_GroupBox || !box) {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
     return;
   }
-  QProxyStyle::drawPrimitive(element, option, painter, widget);
+  // An etched line with the title set into its top edge, and nothing
+  // inside, so the frame shows the window's own colour.
+  const QRect label = subControlRect(CC_GroupBox, box, SC_GroupBoxLabel, widget);
+  QRect frame = box->rect;
+  painter->save();
+  if (!box->text.isEmpty()) {
+    frame.setTop(label.center().y());
+    painter->setClipRegion(QRegion(box->rect).subtracted(label.adjusted(-2, 0, 2, 0)));
+  }
+  qDrawShadeRect(painter, frame, box->palette, true, 1, 0);
+  painter->restore();
+  drawItemText(painter, label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+               box->palette, box->state & State_Enabled, box->text, QPalette::WindowText);
 }
 
 void useFlatBevels(QWidget& owner, std::initializer_list<QWidget*> widgets) {
