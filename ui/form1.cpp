@@ -129,14 +129,11 @@ void Form1::applyNoteEntry(const NoteEntry& entry) {
   // The pieces go in as one edit, so the text box lays the text out once;
   // the Change rule still sees each piece's own state, in order, as if each
   // had been a change of its own.
-  bool emptyAfterPiece = isCodeTextEmpty(*ui->Text1->document());
+  const bool emptyBefore = isCodeTextEmpty(*ui->Text1->document());
   m_appendingPieces = true;
   appendCodePieces(m_codeTextEnd, entry.pieces);
   m_appendingPieces = false;
-  for (const std::u16string& piece : entry.pieces) {
-    emptyAfterPiece = emptyAfterPiece && piece.empty();
-    LastPitch = LastPitchAfterTextChange(emptyAfterPiece, LastPitch);
-  }
+  LastPitch = LastPitchAfterAppendedPieces(emptyBefore, entry.pieces, LastPitch);
   if (!entry.pieces.empty()) {
     ui->Text1->setTextCursor(m_codeTextEnd);
     ui->Text1->ensureCursorVisible();

@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "dialog_start_folder.h"
 
@@ -19,6 +21,10 @@ class DialogStartFolderTest : public QObject {
   void startPath_data();
   void startPath();
   void writableFolder();
+
+ private:
+  template <typename Cases>
+  void runAsNobody(const Cases& cases);
 };
 
 void DialogStartFolderTest::startPath_data() {
@@ -73,16 +79,24 @@ void DialogStartFolderTest::writableFolder() {
   };
   const Case cases[] = {{open, true}, {closed, false}, {file, false},
                         {root.filePath(u"missing"_qs), false}, {QString(), false}};
-  if (geteuid() != 0) {
-    for (const Case& c : cases) QVERIFY2(tonarik::isWritableFolder(c.folder) == c.writable, qPrintable(c.folder));
+#ifndef Q_OS_WIN
+  if (geteuid() == 0) {
+    runAsNobody(cases);
     return;
   }
+#endif
+  for (const Case& c : cases) QVERIFY2(tonarik::isWritableFolder(c.folder) == c.writable, qPrintable(c.folder));
+}
+
+#ifndef Q_OS_WIN
+template <typename Cases>
+void DialogStartFolderTest::runAsNobody(const Cases& cases) {
   const pid_t child = fork();
   QVERIFY(child >= 0);
   if (child == 0) {
     int wrong = 0;
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-    for (const Case& c : cases) wrong += tonarik::isWritableFolder(c.folder) != c.writable;
+    for (const auto& c : cases) wrong += tonarik::isWritableFolder(c.folder) != c.writable;
     _exit(wrong);
   }
   int status = 0;
@@ -90,6 +104,7 @@ void DialogStartFolderTest::writableFolder() {
   QVERIFY(WIFEXITED(status));
   QCOMPARE(WEXITSTATUS(status), 0);
 }
+#endif
 
 QTEST_GUILESS_MAIN(DialogStartFolderTest)
 #include "dialog_start_folder_test.moc"
