@@ -34,8 +34,14 @@ check_copy() {
   exe=$(exec_of "$entry")
   [ "$exe" = "$prefix/bin/tonarik" ] || fail "Exec names $exe, not $prefix/bin/tonarik"
 
+  local icon width height
   for size in 16 32 48 64 128 256; do
-    [ -s "$root/share/icons/hicolor/${size}x${size}/apps/tonarik.png" ] || fail "no ${size}px icon"
+    icon="$root/share/icons/hicolor/${size}x${size}/apps/tonarik.png"
+    [ -s "$icon" ] || fail "no ${size}px icon"
+    # A PNG gives its width and height as big-endian words at bytes 16 and 20.
+    read -r width height < <(od -An -tu1 -j16 -N8 "$icon" |
+      awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+    [ "$width $height" = "$size $size" ] || fail "the ${size}px icon is ${width}x${height}"
   done
   [ -s "$root/share/icons/hicolor/scalable/apps/tonarik.svg" ] || fail "no scalable icon"
   # Where Help > 目次 looks when the working folder has no help file.
