@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -41,25 +42,35 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Composing and appending as a press does, into a document that no text box
-// lays out. The pieces are undone after each press, off the clock, so the
-// text keeps its length.
-void BM_PressOwnWork(benchmark::State& state) {
+// lays out. The press is undone after each one, off the clock, so the text
+// keeps its length.
+struct BareDocument {
   QTextDocument document;
-  document.setPlainText(codeTextOf(static_cast<int>(state.range(0))));
-  QTextCursor end(&document);
-  end.movePosition(QTextCursor::End);
+  QTextCursor end{&document};
   std::int32_t lastPitch = tonarik::NoLastPitch;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto entry =
-        ComposeNote(PressedNote, 1, tonarik::isCodeTextEmpty(document), lastPitch);
-    for (const auto& piece : entry.pieces)
-      tonarik::appendCodePiece(end, QString::fromStdU16String(piece));
-    lastPitch = entry.lastPitch;
-    state.SetIterationTime(secondsSince(start));
-    for (std::size_t i = 0; i < entry.pieces.size(); ++i) document.undo();
+
+  explicit BareDocument(int notes) {
+    document.setPlainText(codeTextOf(notes));
+    end.movePosition(QTextCursor::End);
   }
-  state.counters["chars"] = document.characterCount() - 1;
+  // One press's own work, in seconds.
+  double press() {
+    const int charactersBefore = document.characterCount();
+    const auto start = std::chrono::steady_clock::now();
+    const auto entry = ComposeNote(PressedNote, 1, tonarik::isCodeTextEmpty(document), lastPitch);
+    tonarik::appendCodePieces(end, entry.pieces);
+    lastPitch = entry.lastPitch;
+    const double seconds = secondsSince(start);
+    while (document.characterCount() > charactersBefore && document.isUndoAvailable())
+      document.undo();
+    return seconds;
+  }
+};
+
+void BM_PressOwnWork(benchmark::State& state) {
+  BareDocument bare(static_cast<int>(state.range(0)));
+  for (auto _ : state) state.SetIterationTime(bare.press());
+  state.counters["chars"] = bare.document.characterCount() - 1;
 }
 
 struct ShownWindow {
@@ -99,6 +110,29 @@ void BM_PressCommand1(benchmark::State& state) {
   state.counters["chars"] = charactersBefore - 1;
 }
 
+// The toolkit's share of a press: the whole press through the window less
+// the program's own work, taken as the mean of presses into a bare document
+// of the same length.
+void BM_PressToolkitShare(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  BareDocument bare(notes);
+  constexpr int OwnWorkSamples = 200;
+  double ownWork = 0;
+  for (int i = 0; i < OwnWorkSamples; ++i) ownWork += bare.press();
+  ownWork /= OwnWorkSamples;
+
+  ShownWindow shown(notes);
+  const int charactersBefore = shown.text.document()->characterCount();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    shown.enter.click();
+    state.SetIterationTime(std::max(0.0, secondsSince(start) - ownWork));
+    shown.undoPress(charactersBefore);
+  }
+  state.counters["chars"] = charactersBefore - 1;
+  state.counters["own_us"] = ownWork * 1e6;
+}
+
 // As above, and then the text box painted, as the user would see it.
 void BM_PressCommand1AndPaint(benchmark::State& state) {
   ShownWindow shown(static_cast<int>(state.range(0)));
@@ -116,6 +150,7 @@ void BM_PressCommand1AndPaint(benchmark::State& state) {
 
 BENCHMARK(BM_PressOwnWork)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressToolkitShare)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1AndPaint)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -39,4 +39,19 @@ constexpr std::int32_t LastPitchAfterTextChange(bool codeTextEmpty, std::int32_t
   return codeTextEmpty ? NoLastPitch : lastPitch;
 }
 
+// The Change rule once for each of `pieces` appended in order to a code text
+// that was `codeTextEmptyBefore`, each time seeing the text as it is after
+// that piece: what a window that appends a press as one edit must run so
+// that LastPitch goes through the same states as with one change per piece.
+inline std::int32_t LastPitchAfterAppendedPieces(bool codeTextEmptyBefore,
+                                                 const std::vector<std::u16string>& pieces,
+                                                 std::int32_t lastPitch) {
+  bool empty = codeTextEmptyBefore;
+  for (const std::u16string& piece : pieces) {
+    empty = empty && piece.empty();
+    lastPitch = LastPitchAfterTextChange(empty, lastPitch);
+  }
+  return lastPitch;
+}
+
 }  // namespace tonarik

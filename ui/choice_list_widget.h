@@ -28,6 +28,24 @@ class ChoiceListWidget : public QListWidget {
   }
 
  protected:
+  // With nothing chosen yet, the keys start from the first entry: Down or Up
+  // chooses it, Home, End and the page keys move from it. Qt marks the first
+  // row current when the list gets the focus, so Down would skip it.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    const bool startsAtFirst = action == MoveDown || action == MoveUp || action == MoveHome ||
+                               action == MoveEnd || action == MovePageUp || action == MovePageDown;
+    if (!startsAtFirst || count() == 0 || !selectionModel()->selectedIndexes().isEmpty())
+      return QListWidget::moveCursor(action, modifiers);
+    const QModelIndex first = model()->index(0, 0, rootIndex());
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    const QModelIndex target =
+        action == MoveDown || action == MoveUp ? first : QListWidget::moveCursor(action, modifiers);
+    // Qt chooses the row only when the key moves away from the current one;
+    // with no current row, even the first row is a move.
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    return target;
+  }
+
   // Once the user has chosen from the list it always holds a choice: Qt
   // would let Ctrl+click or Ctrl+Space clear the selection, and the enter
   // button would then read "nothing chosen" from a list that shows none.

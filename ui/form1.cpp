@@ -6,6 +6,7 @@
 
 #include "choice_availability.h"
 #include "form1_play_state.h"
+#include "flat_bevel_style.h"
 #include "note_tables.h"
 #include "ui_form1.h"
 
@@ -57,6 +58,15 @@ void appendCodePiece(QTextCursor& end, const QString& piece) {
   end.endEditBlock();
 }
 
+void appendCodePieces(QTextCursor& end, const std::vector<std::u16string>& pieces) {
+  // An empty edit block would still report a change of the text.
+  if (pieces.empty()) return;
+  end.beginEditBlock();
+  end.setPosition(end.document()->characterCount() - 1);
+  for (const std::u16string& piece : pieces) end.insertText(QString::fromStdU16String(piece));
+  end.endEditBlock();
+}
+
 bool isCodeTextEmpty(const QTextDocument& document) { return document.isEmpty(); }
 
 Form1::Form1(ShellService& shell, FileService& files, QWidget* parent)
@@ -68,10 +78,15 @@ Form1::Form1(ShellService& shell, FileService& files, QWidget* parent)
   useChoiceListFont(*ui->List2);
   nameSeparator(*ui->Fe, "br");
   nameSeparator(*ui->Hh, "br2");
+  useFlatBevels(*this, {ui->Command1, ui->Check1, ui->Frame1});
   // A fixed border with minimise and close but no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowCloseButtonHint
+#ifdef Q_OS_WIN
+                 | Qt::MSWindowsFixedSizeDialogHint
+#endif
+  );
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   Form1_Load();
   setUpPlayMenu();
@@ -118,10 +133,14 @@ void Form1::AddNote() {
 
 void Form1::applyNoteEntry(const NoteEntry& entry) {
   ui->Label7->setText(QString::fromStdU16String(entry.status));
-  // Each piece is a change of its own: the Change handler runs once per
-  // piece, before the next one is appended.
-  for (const std::u16string& piece : entry.pieces)
-    appendCodePiece(m_codeTextEnd, QString::fromStdU16String(piece));
+  // The pieces go in as one edit, so the text box lays the text out once;
+  // the Change rule still sees each piece's own state, in order, as if each
+  // had been a change of its own.
+  const bool emptyBefore = isCodeTextEmpty(*ui->Text1->document());
+  m_appendingPieces = true;
+  appendCodePieces(m_codeTextEnd, entry.pieces);
+  m_appendingPieces = false;
+  LastPitch = LastPitchAfterAppendedPieces(emptyBefore, entry.pieces, LastPitch);
   if (!entry.pieces.empty()) {
     ui->Text1->setTextCursor(m_codeTextEnd);
     ui->Text1->ensureCursorVisible();
@@ -141,6 +160,8 @@ void Form1::on_List1_itemSelectionChanged() {
 void Form1::on_Command1_clicked() { AddNote(); }
 
 void Form1::on_Text1_textChanged() {
+  // A press runs the rule for each of its pieces itself.
+  if (m_appendingPieces) return;
   // Asked of the document rather than of a copy of the text, so that a
   // keystroke or an appended piece costs the same however long the code is.
   LastPitch = LastPitchAfterTextChange(isCodeTextEmpty(*ui->Text1->document()), LastPitch);

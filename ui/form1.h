@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "note_choice.h"
@@ -39,7 +40,8 @@ class Form1 : public QMainWindow {
 
   std::int32_t lastPitch() const { return LastPitch; }
   // The file name the save dialog proposes next ("tonarik.txt" until a save
-  // is confirmed, then the path confirmed last).
+  // is confirmed, then the path confirmed last); a bare name is placed in a
+  // folder the user may write to (see dialogStartPath).
   const QString& saveFileName() const { return m_saveFileName; }
 
   NoteChoice currentNoteChoice() const;
@@ -83,6 +85,8 @@ class Form1 : public QMainWindow {
   // text is (see appendCodePiece).
   QTextCursor m_codeTextEnd;
   std::unique_ptr<Form1PlayState> m_play;
+  // True while a press appends its pieces, whose Change rule it runs itself.
+  bool m_appendingPieces = false;
 };
 
 // Appends `piece` at the end of the document of `end`, a cursor kept at its
@@ -90,6 +94,10 @@ class Form1 : public QMainWindow {
 // can undo it as one step. Only the end of the text is touched, so the cost
 // does not depend on the length of the text.
 void appendCodePiece(QTextCursor& end, const QString& piece);
+
+// Appends the pieces of one press in order as one edit: one layout of the
+// text box and one undo step for the whole note.
+void appendCodePieces(QTextCursor& end, const std::vector<std::u16string>& pieces);
 
 // Whether `document` holds no character at all (a lone line break counts as
 // text), found without reading the text.

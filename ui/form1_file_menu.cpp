@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "code_reader.h"
+#include "dialog_start_folder.h"
 #include "form1.h"
 #include "file_service.h"
 #include "shift_jis.h"
@@ -29,9 +30,6 @@ const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
 const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStringLiteral("すべてのファイル(*)")};
 // Far beyond any melody; it keeps a wrong choice from filling the memory.
 constexpr qint64 MaxCodeFileBytes = qint64{16} * 1024 * 1024;
-
-// Where the open dialog starts: the folder of the file saved or opened last.
-QString openDialogFolder(const QString& saveFileName) { return QFileInfo(saveFileName).absolutePath(); }
 
 // The status line after opening: the number of entries, or the first
 // problem by its place, and the bytes that could not be read.
@@ -56,7 +54,7 @@ QString openedStatus(const CodeReading& reading, std::size_t invalidSequences) {
 
 void Form1::on_Opn_triggered() {
   const auto chosen =
-      m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, openDialogFolder(m_saveFileName));
+      m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, dialogStartPath(m_saveFileName));
   if (!chosen) return;
 
   const FileContent content = m_files.readFile(chosen->path, MaxCodeFileBytes);
@@ -107,7 +105,8 @@ void Form1::on_Opn_triggered() {
 }
 
 void Form1::on_Sve_triggered() {
-  const auto chosen = m_files.askSaveFileName(this, SaveDialogTitle, SaveDialogFilter, m_saveFileName);
+  const auto chosen = m_files.askSaveFileName(this, SaveDialogTitle, SaveDialogFilter,
+                                              dialogStartPath(m_saveFileName));
   if (!chosen) return;
   // Remembered even when the write fails, so the next try proposes it again.
   m_saveFileName = *chosen;

@@ -1,14 +1,27 @@
 // The help menu: the help contents and the About window.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
 #include "form1.h"
+#include "help_file_lookup.h"
 #include "shell_service.h"
 #include "vri.h"
 
 namespace tonarik {
 
-// A bare name and no directory: the help file is looked for in the working
-// directory of the moment, not beside the program. Nothing is checked.
+// The working folder's help file by its bare name, as before; otherwise the
+// one beside the program. A help file found nowhere is said, not passed over.
 void Form1::on_HlpInd_triggered() {
-  m_shell.shellExecute(QStringLiteral("open"), QStringLiteral("help.chm"), QString(),
+  const HelpFileSearch search =
+      findHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath(),
+                   [](const QString& path) { return QFileInfo(path).isFile(); });
+  if (!search.directory) {
+    QMessageBox::warning(this, windowTitle(), helpFileNotFoundMessage(search.searchedFolders));
+    return;
+  }
+  m_shell.shellExecute(QStringLiteral("open"), HelpFileName, *search.directory,
                        ShellService::SwShow);
 }
 

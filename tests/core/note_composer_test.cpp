@@ -96,6 +96,34 @@ TEST(ComposeNote, WorkedMelodyPressByPress) {
   EXPECT_EQ(window.text.size(), 51u);
 }
 
+// A window that appends a press as one edit runs the Change rule itself; it
+// must leave LastPitch where one change per piece would.
+TEST(LastPitchAfterAppendedPieces, SameAsOneChangePerPiece) {
+  struct Case {
+    const char* name;
+    std::u16string textBefore;
+    Pieces pieces;
+    std::int32_t lastPitchBefore;
+  };
+  const Case cases[] = {
+      {"first note into empty text", u"", {u"1　　"}, NoLastPitch},
+      {"repeat into text", u"1　　", {u"→　　", u"1　　", u"*×2　　"}, 0},
+      {"empty pieces keep empty text empty", u"", {u"", u""}, 3},
+      {"empty piece, then text", u"", {u"", u"5　　"}, 3},
+      {"no pieces", u"", {}, 3},
+      {"lone blank is text", u" ", {u""}, 3},
+  };
+  for (const Case& c : cases) {
+    WindowModel model;
+    model.text = c.textBefore;
+    model.lastPitch = c.lastPitchBefore;
+    for (const auto& piece : c.pieces) model.setText(model.text + piece);
+    EXPECT_EQ(LastPitchAfterAppendedPieces(c.textBefore.empty(), c.pieces, c.lastPitchBefore),
+              model.lastPitch)
+        << c.name;
+  }
+}
+
 TEST(ComposeNote, PressSuffixForEveryRegisterAndSemitone) {
   struct Case {
     std::int16_t pitch, reg, sharp;

@@ -420,11 +420,10 @@ void Form1Test::workedExample() {
     press();
 
     QCOMPARE(label7().text(), p.status);
-    QCOMPARE(changes.count(), p.pieces.size());
-    for (int i = 0; i < p.pieces.size(); ++i) {
-      expectedText += p.pieces[i];
-      QVERIFY2(textAtEachChange[i] == expectedText, qPrintable(row));
-    }
+    // The pieces of one press arrive as one change, with all of them in it.
+    expectedText += p.pieces.join(QString());
+    QCOMPARE(changes.count(), 1);
+    QVERIFY2(textAtEachChange.value(0) == expectedText, qPrintable(row));
     QCOMPARE(text1().toPlainText(), expectedText);
     QCOMPARE(window->lastPitch(), p.lastPitch);
     QCOMPARE(combo1().currentIndex(), p.combo1After);
@@ -553,8 +552,15 @@ void Form1Test::appendKeepsUndoAndShowsTheEnd() {
   const int end = text1().document()->characterCount() - 1;
   QCOMPARE(text1().textCursor().position(), end);
   text1().setFocus();
+  // One undo step takes back one whole note.
   QTest::keyClick(&text1(), Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(text1().toPlainText(), u"1　　2　　"_qs);
+  QCOMPARE(text1().toPlainText(), u"1　　"_qs);
+  QTest::keyClick(&text1(), Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(text1().document()->isEmpty());
+  // Emptied by undo, the text lets the next note repeat nothing.
+  QCOMPARE(window->lastPitch(), 8);
+  press();
+  QCOMPARE(text1().toPlainText(), u"2　　*×2　　"_qs);
 
   // Enough notes to scroll: the end stays in view.
   for (int i = 0; i < 200; ++i) press();

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +15,7 @@
 #include <functional>
 
 #include "form1.h"
+#include "help_file_lookup.h"
 #include "recording_services.h"
 #include "shell_service.h"
 #include "vri.h"
@@ -51,6 +54,9 @@ class HelpMenuTest : public QObject {
   void cleanup();
 
   void contentsAsksForHelpFileOfWorkingDirectory();
+  void contentsFallsBackToTheProgramsFolder();
+  void helpFileSearch_data();
+  void helpFileSearch();
   void shellTarget_data();
   void shellTarget();
   void aboutIsModalForTheWholeProgram();
@@ -113,6 +119,10 @@ HelpMenuTest::AboutRun HelpMenuTest::showAbout(const std::function<void(Vri&)>& 
 void HelpMenuTest::contentsAsksForHelpFileOfWorkingDirectory() {
   QTemporaryDir first;
   QTemporaryDir second;
+  for (const QTemporaryDir* folder : {&first, &second}) {
+    QFile help(folder->filePath(u"help.chm"_qs));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+  }
   QVERIFY(QDir::setCurrent(first.path()));
   action("HlpInd")->trigger();
   QVERIFY(QDir::setCurrent(second.path()));
@@ -129,6 +139,51 @@ void HelpMenuTest::contentsAsksForHelpFileOfWorkingDirectory() {
   const QString secondDir = QDir(second.path()).canonicalPath();
   QCOMPARE(m_shell.targets.at(0), QUrl::fromLocalFile(firstDir + "/help.chm"));
   QCOMPARE(m_shell.targets.at(1), QUrl::fromLocalFile(secondDir + "/help.chm"));
+}
+
+// The build puts help.chm beside the program, as the install does.
+void HelpMenuTest::contentsFallsBackToTheProgramsFolder() {
+  QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + u"/help.chm"_qs));
+  QTemporaryDir empty;
+  QVERIFY(QDir::setCurrent(empty.path()));
+  action("HlpInd")->trigger();
+  QCOMPARE(m_shell.recorder.calls.size(), 1);
+  QCOMPARE(m_shell.recorder.calls[0].file, u"help.chm"_qs);
+  QCOMPARE(m_shell.recorder.calls[0].directory, QCoreApplication::applicationDirPath());
+}
+
+void HelpMenuTest::helpFileSearch_data() {
+  QTest::addColumn<QStringList>("existing");
+  QTest::addColumn<QString>("directory");  // "-" for found nowhere
+  QTest::addColumn<QStringList>("searched");
+  const QString cwd = u"/home/u/作業"_qs, bin = u"/opt/t/bin"_qs, share = u"/opt/t/share/tonarik"_qs;
+  const QStringList all = {cwd, bin, share};
+  QTest::newRow("working folder, before all") << QStringList{cwd + "/help.chm", bin + "/help.chm"}
+                                              << "" << QStringList{cwd};
+  QTest::newRow("program folder") << QStringList{bin + "/help.chm", share + "/help.chm"} << bin
+                                  << QStringList{cwd, bin};
+  QTest::newRow("installed share folder") << QStringList{share + "/help.chm"} << share << all;
+  QTest::newRow("nowhere") << QStringList{} << "-" << all;
+}
+
+void HelpMenuTest::helpFileSearch() {
+  QFETCH(QStringList, existing);
+  QFETCH(QString, directory);
+  QFETCH(QStringList, searched);
+  const HelpFileSearch search =
+      findHelpFile(u"/home/u/作業/"_qs, u"/opt/t/bin"_qs,
+                   [&](const QString& path) { return existing.contains(path); });
+  QCOMPARE(search.searchedFolders, searched);
+  if (directory == u"-"_qs) {
+    QVERIFY(!search.directory);
+    const QString message = helpFileNotFoundMessage(search.searchedFolders);
+    QVERIFY2(message.startsWith(u"ヘルプ ファイル help.chm が見つかりませんでした。"_qs),
+             qPrintable(message));
+    for (const QString& folder : searched)
+      QVERIFY2(message.contains(QDir::toNativeSeparators(folder)), qPrintable(message));
+  } else {
+    QCOMPARE(search.directory, std::optional<QString>(directory));
+  }
 }
 
 void HelpMenuTest::shellTarget_data() {

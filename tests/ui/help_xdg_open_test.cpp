@@ -41,6 +41,9 @@ void HelpXdgOpenTest::contentsHandsHelpFileOfWorkingDirectoryToXdgOpen() {
   // Blanks and Japanese in the folder name must survive the trip.
   const QString workDir = root.filePath("作業 フォルダ");
   QVERIFY(QDir().mkpath(workDir));
+  QFile help(workDir + "/help.chm");
+  QVERIFY(help.open(QIODevice::WriteOnly));
+  help.close();
   const QString startDir = QDir::currentPath();
   QVERIFY(QDir::setCurrent(workDir));
 

@@ -1,0 +1,50 @@
+#include "dialog_start_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <QTemporaryFile>
+#else
+#include <unistd.h>
+#endif
+
+namespace tonarik {
+
+DialogStartPlaces systemDialogStartPlaces() {
+  return {QDir::currentPath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+          QDir::homePath()};
+}
+
+bool isWritableFolder(const QString& folder) {
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
+#ifdef Q_OS_WIN
+  // The read-only mark of a Windows folder says nothing about its access
+  // rights (Program Files has none), so a file is made and removed again.
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("tonarik-XXXXXX.tmp")));
+  return probe.open();
+#else
+  // access() answers for the real user, with ACLs and read-only mounts.
+  return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+#endif
+}
+
+QString dialogStartPath(const QString& remembered, const DialogStartPlaces& places,
+                        const std::function<bool(const QString& folder)>& mayWrite) {
+  if (QDir::fromNativeSeparators(remembered).contains(QLatin1Char('/'))) return remembered;
+  auto inFolder = [&remembered](const QString& folder) {
+    return remembered.isEmpty() ? folder : QDir(folder).filePath(remembered);
+  };
+  if (mayWrite(places.workingFolder))
+    return remembered.isEmpty() ? places.workingFolder : remembered;
+  if (mayWrite(places.documentsFolder)) return inFolder(places.documentsFolder);
+  return inFolder(places.homeFolder);
+}
+
+QString dialogStartPath(const QString& remembered) {
+  return dialogStartPath(remembered, systemDialogStartPlaces(), isWritableFolder);
+}
+
+}  // namespace tonarik

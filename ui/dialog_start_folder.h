@@ -1,0 +1,32 @@
+#pragma once
+// Where the file dialogs start. Started from a desktop menu, the working
+// folder is often one the user may not write to, so a first save there
+// would fail.
+
+#include <QString>
+#include <functional>
+
+namespace tonarik {
+
+struct DialogStartPlaces {
+  QString workingFolder;
+  QString documentsFolder;
+  QString homeFolder;
+};
+
+// The working folder of the moment, the user's documents folder and home.
+DialogStartPlaces systemDialogStartPlaces();
+
+// Whether the user may make files in `folder` (which must exist).
+bool isWritableFolder(const QString& folder);
+
+// What a file dialog proposes. A path that names a folder, one the user
+// confirmed last, is proposed as it is. A bare file name (or nothing, for a
+// dialog that proposes a folder) goes into the working folder when the user
+// may write there, as a bare name as it always did; otherwise into the
+// documents folder, and failing that into the home folder.
+QString dialogStartPath(const QString& remembered, const DialogStartPlaces& places,
+                        const std::function<bool(const QString& folder)>& mayWrite);
+QString dialogStartPath(const QString& remembered);
+
+}  // namespace tonarik
