@@ -31,6 +31,9 @@ const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStri
 // Far beyond any melody; it keeps a wrong choice from filling the memory.
 constexpr qint64 MaxCodeFileBytes = qint64{16} * 1024 * 1024;
 
+// The open dialog starts in the folder the save dialog would propose.
+QString startFolderOf(const QString& proposedPath) { return QFileInfo(proposedPath).absolutePath(); }
+
 // The status line after opening: the number of entries, or the first
 // problem by its place, and the bytes that could not be read.
 QString openedStatus(const CodeReading& reading, std::size_t invalidSequences) {
@@ -54,7 +57,7 @@ QString openedStatus(const CodeReading& reading, std::size_t invalidSequences) {
 
 void Form1::on_Opn_triggered() {
   const auto chosen =
-      m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, dialogStartPath(m_saveFileName));
+      m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, startFolderOf(dialogStartPath(m_saveFileName)));
   if (!chosen) return;
 
   const FileContent content = m_files.readFile(chosen->path, MaxCodeFileBytes);
