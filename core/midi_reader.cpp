@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <queue>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "general_midi.h"
+#include "shift_jis.h"
 
 namespace tonarik {
 
@@ -27,7 +31,6 @@ namespace {
 constexpr std::size_t MaxNotes = 1'000'000;
 constexpr std::size_t MaxNameChars = 200;
 constexpr int DrumChannel = 9;  // channel 10 counted from 1
-constexpr double DefaultBpm = 120;
 
 std::u16string ascii(std::string_view text) { return {text.begin(), text.end()}; }
 std::u16string number(long long value) { return ascii(std::to_string(value)); }
@@ -103,8 +106,8 @@ class Cursor {
   std::u16string truncated_;
 };
 
-// Names are UTF-8 in newer files; anything else shows its ASCII part, with
-// "?" for each other byte, rather than guess a code page.
+// Names are UTF-8 in newer files and code page 932 in many Japanese ones;
+// bytes that are neither show their ASCII part, with "?" for each other byte.
 std::u16string nameText(std::string_view bytes) {
   const auto printable = [](char32_t c) { return (c < 0x20 || c == 0x7F) ? U' ' : c; };
   std::u16string out;
@@ -136,6 +139,18 @@ std::u16string nameText(std::string_view bytes) {
   }
   if (!utf8) {
     out.clear();
+    try {
+      DecodedText decoded = fromCodePage932(bytes);
+      if (decoded.invalidSequences == 0) {
+        for (char16_t& ch : decoded.text) ch = ch < 0x20 || ch == 0x7F ? u' ' : ch;
+        out = std::move(decoded.text);
+        utf8 = true;  // read; skip the fallback below
+      }
+    } catch (const std::runtime_error&) {
+      // No converter on this system: the fallback below still shows the ASCII part.
+    }
+  }
+  if (!utf8) {
     for (const char ch : bytes) {
       const auto b = static_cast<std::uint8_t>(ch);
       out += b >= 0x80 ? u'?' : static_cast<char16_t>(printable(b));
@@ -155,6 +170,7 @@ void readTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
   // there, but writers that rely on it exist and nothing else could be meant.
   std::uint8_t runningStatus = 0;
   long long tick = 0;
+  int held = 0;
   bool programSeen = false;
   bool nameSeen = false;
 
@@ -166,6 +182,7 @@ void readTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
     ++notesInSong;
     track.notes.push_back(MidiNote{pitch, channel, since, at});
     since = -1;
+    --held;
   };
 
   while (!c.atEnd()) {
@@ -218,6 +235,7 @@ void readTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
       // The same pitch struck again while it sounds: the first one ends here.
       endNote(channel, first, tick, eventOffset);
       heldSince[static_cast<std::size_t>(channel * 128 + first)] = tick;
+      ++held;
     } else if (kind == 0x80 || kind == 0x90) {
       endNote(channel, first, tick, eventOffset);
     } else if (kind == 0xC0 && !programSeen && channel != DrumChannel) {
@@ -226,7 +244,7 @@ void readTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
     }
   }
   // Notes still on when the track ends stop at its last tick.
-  for (int channel = 0; channel < 16; ++channel)
+  for (int channel = 0; channel < 16 && held > 0; ++channel)
     for (int pitch = 0; pitch < 128; ++pitch) endNote(channel, pitch, tick, c.offset());
 
   std::stable_sort(track.notes.begin(), track.notes.end(), [](const MidiNote& a, const MidiNote& b) {
@@ -322,16 +340,55 @@ double monophonicShare(const std::vector<MidiNote>& notes) {
   return sounding == 0 ? 1.0 : static_cast<double>(single) / static_cast<double>(sounding);
 }
 
-double medianPitch(const std::vector<MidiNote>& notes) {
-  std::vector<int> pitches;
-  pitches.reserve(notes.size());
-  for (const MidiNote& n : notes) pitches.push_back(n.pitch);
-  const std::size_t mid = pitches.size() / 2;
-  std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(mid), pitches.end());
-  if (pitches.size() % 2 == 1) return pitches[mid];
-  const int upper = pitches[mid];
-  const int lower = *std::max_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(mid));
-  return (upper + lower) / 2.0;
+// For each of the tracks, the share of the time any of them sounds during
+// which it holds the highest note (the first of them, where two hold it).
+std::vector<double> highestShares(const std::vector<std::vector<MidiNote>>& tracks) {
+  struct Change {
+    long long tick;
+    int step;
+    int pitch;
+    std::size_t track;
+  };
+  std::vector<Change> changes;
+  std::size_t noteCount = 0;
+  for (const auto& track : tracks) noteCount += track.size();
+  changes.reserve(noteCount * 2);
+  for (std::size_t t = 0; t < tracks.size(); ++t)
+    for (const MidiNote& n : tracks[t]) {
+      if (n.offTick <= n.onTick) continue;
+      changes.push_back(Change{n.onTick, +1, n.pitch, t});
+      changes.push_back(Change{n.offTick, -1, n.pitch, t});
+    }
+  std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+    return a.tick != b.tick ? a.tick < b.tick : a.step < b.step;
+  });
+  std::array<std::map<std::size_t, int>, 128> holders;  // per pitch: track -> notes of it sounding
+  std::array<std::uint64_t, 2> held{};                   // a bit per pitch that any track holds
+  std::vector<long long> highestTime(tracks.size(), 0);
+  long long soundingTime = 0;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const Change& c = changes[i];
+    auto& atPitch = holders[static_cast<std::size_t>(c.pitch)];
+    if (c.step > 0) {
+      ++atPitch[c.track];
+    } else if (--atPitch[c.track] == 0) {
+      atPitch.erase(c.track);
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (c.pitch % 64);
+    held[static_cast<std::size_t>(c.pitch / 64)] =
+        atPitch.empty() ? held[static_cast<std::size_t>(c.pitch / 64)] & ~bit : held[static_cast<std::size_t>(c.pitch / 64)] | bit;
+    if (i + 1 == changes.size()) break;
+    const long long span = changes[i + 1].tick - c.tick;
+    if (span == 0 || (held[0] | held[1]) == 0) continue;
+    const int top = held[1] != 0 ? 127 - std::countl_zero(held[1]) : 63 - std::countl_zero(held[0]);
+    highestTime[holders[static_cast<std::size_t>(top)].begin()->first] += span;
+    soundingTime += span;
+  }
+  std::vector<double> shares(tracks.size(), 0);
+  if (soundingTime > 0)
+    for (std::size_t t = 0; t < tracks.size(); ++t)
+      shares[t] = static_cast<double>(highestTime[t]) / static_cast<double>(soundingTime);
+  return shares;
 }
 
 std::u16string bpmText(double bpm) {
@@ -359,23 +416,31 @@ int DefaultMidiTrack(const MidiSong& song) {
   // A melody is mostly one note at a time and sits above the other parts.
   // The note count alone misleads: an accompaniment strikes three or four
   // notes per chord and a drum part strikes on every beat, so both often
-  // outnumber the tune. So the score is the pitch the track sits at (its
-  // median note) plus up to two octaves for being monophonic: a bass line is
-  // monophonic but far below, a pad of chords may sit high but is never one
-  // voice. Only an equal score falls back to the count.
-  constexpr double MonophonicWorth = 24;
+  // outnumber the tune. So a track scores the share of its sounding time in
+  // which it is one voice, plus the share of the song's sounding time in
+  // which it has the highest note: a bass line is one voice but never on
+  // top, a pad of chords may lie on top but is never one voice, and a
+  // high part of a few notes is on top only for a moment of the song.
+  // Only an equal score falls back to the count.
+  std::vector<const MidiTrack*> candidates;
+  std::vector<std::vector<MidiNote>> notes;
+  for (const MidiTrack& track : song.tracks) {
+    if (track.drums) continue;
+    std::vector<MidiNote> pitched = pitchedNotes(track);
+    if (pitched.empty()) continue;
+    candidates.push_back(&track);
+    notes.push_back(std::move(pitched));
+  }
+  const std::vector<double> highest = highestShares(notes);
   int best = 0;
   double bestScore = 0;
   std::size_t bestCount = 0;
-  for (const MidiTrack& track : song.tracks) {
-    if (track.drums) continue;
-    const std::vector<MidiNote> notes = pitchedNotes(track);
-    if (notes.empty()) continue;
-    const double score = MonophonicWorth * monophonicShare(notes) + medianPitch(notes);
-    if (best == 0 || score > bestScore || (score == bestScore && notes.size() > bestCount)) {
-      best = track.number;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const double score = monophonicShare(notes[i]) + highest[i];
+    if (best == 0 || score > bestScore || (score == bestScore && notes[i].size() > bestCount)) {
+      best = candidates[i]->number;
       bestScore = score;
-      bestCount = notes.size();
+      bestCount = notes[i].size();
     }
   }
   return best;

@@ -117,12 +117,13 @@ TEST(ReadMidi, FormatOneTracksNamesInstrumentsAndTempos) {
   EXPECT_EQ(song.tempos, (std::vector<MidiTempoChange>{{0, 120}, {960, 100}, {1920, 150}}));
 }
 
-TEST(ReadMidi, TrackNameInUtf8OrOtherBytes) {
+TEST(ReadMidi, TrackNameInUtf8OrCodePage932) {
   const auto nameOf = [](std::string_view name) {
     return ReadMidi(oneTrack(Track().name(name).end().events())).song->tracks[0].name;
   };
   EXPECT_EQ(nameOf("\xE3\x83\xA1\xE3\x83\xAD\xE3\x83\x87\xE3\x82\xA3"), u"メロディ");
-  EXPECT_EQ(nameOf("\x83\x81\x83\x8D Lead"), u"???? Lead");  // Shift_JIS is not guessed
+  EXPECT_EQ(nameOf("\x83\x81\x83\x8D Lead"), u"メロ Lead");  // code page 932
+  EXPECT_EQ(nameOf("\xFF\xFE Lead"), u"?? Lead");
   EXPECT_EQ(nameOf("Piano\r\n"), u"Piano");
 }
 
@@ -179,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                   u"イベントのデータが足りません（24 バイト目: 0-127 のデータバイトが必要です）", 24}));
 
 // A melody an octave above an accompaniment that strikes three notes a beat,
-// a bass line below, and drums that strike more than anyone.
+// a bass line below, drums that strike more than anyone, and bells that ring
+// twice above everything.
 std::vector<Track> band() {
   Track accompaniment;
   for (int bar = 0; bar < 8; ++bar)
@@ -189,10 +191,11 @@ std::vector<Track> band() {
   Track bass;
   for (int beat = 0; beat < 8; ++beat) bass.on(0, 2, 36).off(96, 2, 36);
   return {Track().tempo(0, 500'000).end(), accompaniment.end(), drums.end(), bass.end(),
-          Track().melody(0, {{72, 192}, {74, 96}, {76, 96}, {77, 192}, {76, 192}}).end()};
+          Track().melody(0, {{72, 192}, {74, 96}, {76, 96}, {77, 192}, {76, 192}}).end(),
+          Track().melody(3, {{0, 384}, {96, 24}, {0, 168}, {98, 24}}).end()};
 }
 
-TEST(DefaultMidiTrack, PrefersTheHighMonophonicTrackOverChordsBassAndDrums) {
+TEST(DefaultMidiTrack, PrefersTheMonophonicTrackOnTopOverChordsBassDrumsAndBells) {
   const MidiReading reading = ReadMidi(midifile::song(1, 96, band()));
   ASSERT_TRUE(reading.song) << narrow(reading.error);
   EXPECT_EQ(DefaultMidiTrack(*reading.song), 5);
