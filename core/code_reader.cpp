@@ -23,6 +23,7 @@ constexpr std::u16string_view Blanks = u"\u3000 \t\n\r\u2028\u2029";
 constexpr std::u16string_view LineBreaks = u"\n\r\u2028\u2029";
 
 constexpr std::u16string_view NoKeyMessage = u"ここに書けない文字です";
+constexpr std::u16string_view CountWithoutKeyMessage = u"×の前にキーがありません";
 constexpr std::u16string_view CountMissingMessage = u"×のあとに押す回数を書いてください";
 constexpr std::u16string_view CountBelowOneMessage = u"押す回数は1回からです";
 constexpr std::u16string_view RestCountMessage = u"休符の0は1回だけ押します";
@@ -72,7 +73,8 @@ class LineCounter {
       if (isOneOf(LineBreaks, c)) {
         ++line_;
         column_ = 1;
-        const bool crLf = c == CarriageReturn && position_ + 1 < text_.size() && text_[position_ + 1] == LineFeed;
+        const bool crLf =
+            c == CarriageReturn && position_ + 1 < text_.size() && text_[position_ + 1] == LineFeed;
         position_ += crLf ? 2 : 1;
       } else {
         ++column_;
@@ -110,9 +112,7 @@ enum class LengthSlot {
 
 class Reader {
  public:
-  explicit Reader(std::u16string_view text) : text_(text), lines_(text) {
-    reading_.entries.reserve(text.size() / 4);
-  }
+  explicit Reader(std::u16string_view text) : text_(text), lines_(text) {}
 
   CodeReading read() {
     while (position_ < text_.size()) {
@@ -167,6 +167,7 @@ class Reader {
     if (!fault.empty()) {
       report(token.range, fault);
       slot_ = LengthSlot::FaultyEntry;
+      lastPitch_ = pitch;  // its key was pressed all the same
       return;
     }
     // The phone would take both as presses of one key; the writer meant two
@@ -176,8 +177,8 @@ class Reader {
     CodeNote note;
     note.pitchIndex = pitch;
     if (pitch != PitchRest) {
-      const KeyPress press = pitch == PitchMi || pitch == PitchTi ? MiTiPresses[token.count - 1]
-                                                                 : OtherPresses[token.count - 1];
+      const KeyPress press =
+          pitch == PitchMi || pitch == PitchTi ? MiTiPresses[token.count - 1] : OtherPresses[token.count - 1];
       note.registerIndex = press.registerIndex;
       note.sharpIndex = press.sharpIndex;
     }
@@ -191,8 +192,10 @@ class Reader {
     if (token.count < 1) return CountBelowOneMessage;
     if (pitch == PitchRest) return token.count == 1 ? std::u16string_view{} : RestCountMessage;
     if (pitch == PitchMi || pitch == PitchTi)
-      return token.count <= static_cast<int>(std::size(MiTiPresses)) ? std::u16string_view{} : MiTiCountMessage;
-    return token.count <= static_cast<int>(std::size(OtherPresses)) ? std::u16string_view{} : OtherCountMessage;
+      return token.count <= static_cast<int>(std::size(MiTiPresses)) ? std::u16string_view{}
+                                                                     : MiTiCountMessage;
+    return token.count <= static_cast<int>(std::size(OtherPresses)) ? std::u16string_view{}
+                                                                    : OtherCountMessage;
   }
 
   void readLength() {
@@ -225,12 +228,21 @@ class Reader {
   }
 
   // Everything up to the next blank or key is one problem, so a stray word
-  // is reported once rather than letter by letter.
+  // is reported once rather than letter by letter. The number of a "×n"
+  // goes with its "×": it counts presses, it presses no key.
   void readNoKey() {
     const std::size_t first = position_;
-    while (position_ < text_.size() && !isOneOf(Blanks, text_[position_]) && !isKeyStart(text_[position_]))
+    while (position_ < text_.size() && !isOneOf(Blanks, text_[position_]) && !isKeyStart(text_[position_])) {
+      const bool times = isOneOf(TimesMarks, text_[position_]);
       ++position_;
-    report(TextRange{first, position_ - 1}, NoKeyMessage);
+      if (times && position_ < text_.size() && text_[position_] == Minus) ++position_;
+      if (times)
+        while (position_ < text_.size() && isDigit(text_[position_])) ++position_;
+    }
+    const bool strayCount =
+        text_[first] == TimesMarks[0] || (isOneOf(TimesMarks, text_[first]) && first + 1 < position_ &&
+                                          (isDigit(text_[first + 1]) || text_[first + 1] == Minus));
+    report(TextRange{first, position_ - 1}, strayCount ? CountWithoutKeyMessage : NoKeyMessage);
   }
 
   void report(TextRange range, std::u16string_view message) {

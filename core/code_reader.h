@@ -44,6 +44,15 @@ struct CodeReading {
   bool operator==(const CodeReading&) const = default;
 };
 
+// Tokens are apart by any run of U+3000, U+0020, tab or line break, and
+// also where they touch: every key ("0"-"7", "*", "→") starts a token of
+// its own, so "1*" is ド with 付点8分 and "12" two notes, as the phone
+// takes the keys. A "×n" (or "xn", "Xn") belongs to the key just before it
+// and takes all the digits that follow. A length token belongs to the last
+// entry, across blanks, line breaks and reported characters; after a note
+// whose press count was reported, its length goes unreported with it. A
+// problem's token is skipped, and reading goes on after it. Every entry is
+// normalised: the rest has semitone and register 0, ミ and シ semitone 0.
 CodeReading ReadCode(std::u16string_view text);
 
 }  // namespace tonarik

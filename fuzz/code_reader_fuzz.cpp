@@ -39,9 +39,15 @@ std::u16string fromUtf8(const std::uint8_t* data, std::size_t size) {
   std::size_t i = 0;
   while (i < size) {
     const std::uint8_t lead = data[i];
-    int trail = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
-                                 : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
-    std::uint32_t code = trail == 0 ? lead : trail == 1 ? lead & 0x1F : trail == 2 ? lead & 0x0F : lead & 0x07;
+    int trail = lead < 0x80                   ? 0
+                : lead >= 0xC2 && lead < 0xE0 ? 1
+                : lead >= 0xE0 && lead < 0xF0 ? 2
+                : lead >= 0xF0 && lead < 0xF5 ? 3
+                                              : -1;
+    std::uint32_t code = trail == 0   ? lead
+                         : trail == 1 ? lead & 0x1F
+                         : trail == 2 ? lead & 0x0F
+                                      : lead & 0x07;
     bool valid = trail >= 0 && i + static_cast<std::size_t>(trail) < size;
     for (int k = 1; valid && k <= trail; ++k) {
       valid = (data[i + k] & 0xC0) == 0x80;
@@ -73,10 +79,12 @@ std::vector<CodeNote> notesOf(const CodeReading& reading) {
 }
 
 bool inTables(const CodeNote& note) {
-  const bool miTiOrRest = note.pitchIndex == PitchMi || note.pitchIndex == PitchTi || note.pitchIndex == PitchRest;
+  const bool miTiOrRest =
+      note.pitchIndex == PitchMi || note.pitchIndex == PitchTi || note.pitchIndex == PitchRest;
   return note.pitchIndex >= 0 && note.pitchIndex <= 7 && note.sharpIndex >= 0 && note.sharpIndex <= 1 &&
-         note.registerIndex >= 0 && note.registerIndex <= 2 && note.lengthIndex >= 0 && note.lengthIndex <= 7 &&
-         !(miTiOrRest && note.sharpIndex != 0) && !(note.pitchIndex == PitchRest && note.registerIndex != 0);
+         note.registerIndex >= 0 && note.registerIndex <= 2 && note.lengthIndex >= 0 &&
+         note.lengthIndex <= 7 && !(miTiOrRest && note.sharpIndex != 0) &&
+         !(note.pitchIndex == PitchRest && note.registerIndex != 0);
 }
 
 void check(const std::u16string& text) {
@@ -84,8 +92,9 @@ void check(const std::u16string& text) {
 
   std::size_t next = 0;
   for (const auto& entry : reading.entries) {
-    require(entry.range.first >= next && entry.range.first <= entry.range.last && entry.range.last < text.size(),
-            "entry range outside the text or out of order");
+    require(
+        entry.range.first >= next && entry.range.first <= entry.range.last && entry.range.last < text.size(),
+        "entry range outside the text or out of order");
     require(inTables(entry.note), "entry outside the tables");
     next = entry.range.last + 1;
   }

@@ -6,8 +6,14 @@
 namespace tonarik {
 
 FileContent readWholeFile(const QString& path, qint64 maxBytes) {
-  const QFileInfo info(path);
-  if (!info.exists()) return {{}, QFile(path).open(QIODevice::ReadOnly) ? QString() : QFile(path).errorString()};
+  QFileInfo info(path);
+  if (!info.exists()) {
+    // The system's reason (no such file, no access to the folder) comes
+    // with a failed open, of the same QFile.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
+    info.refresh();
+  }
   if (info.isDir()) return {{}, QStringLiteral("フォルダーです")};
   // A FIFO or a device would block the window or never end.
   if (!info.isFile()) return {{}, QStringLiteral("通常のファイルではありません")};

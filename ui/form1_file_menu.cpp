@@ -47,7 +47,8 @@ QString openedStatus(const CodeReading& reading, std::size_t invalidSequences) {
                  .arg(QString::fromStdU16String(first.message));
     if (reading.problems.size() > 1) status += QStringLiteral("（ほか %1 件）").arg(reading.problems.size() - 1);
   }
-  if (invalidSequences > 0) status += QStringLiteral(" 読めないバイト列 %1 か所を � にしました。").arg(invalidSequences);
+  if (invalidSequences > 0)
+    status += QStringLiteral(" 読めないバイト列 %1 か所を � にしました。").arg(invalidSequences);
   return status;
 }
 
@@ -63,7 +64,8 @@ void Form1::on_Opn_triggered() {
   DecodedText decoded;
   if (!failure) {
     try {
-      decoded = codeFileText(std::string_view(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size())));
+      const auto size = static_cast<std::size_t>(content.bytes.size());
+      decoded = codeFileText(std::string_view(content.bytes.constData(), size));
     } catch (const std::exception& error) {
       failure = QString::fromLocal8Bit(error.what());
     }

@@ -1,3 +1,5 @@
+#include "code_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "code_reader.h"
 #include "entry_composer.h"
 #include "note_composer.h"
 #include "note_tables.h"
@@ -18,11 +19,14 @@ constexpr std::int16_t Do = 0, Re = 1, Mi = 2, Fa = 3, So = 4, Ti = 6, Rest = 7;
 constexpr std::int16_t Natural = 0, Sharp = 1;
 constexpr std::int16_t Middle = 0, Low = 1, High = 2;
 
-CodeNote note(std::int16_t pitch, std::int16_t sharp = Natural, std::int16_t reg = Middle, std::int16_t length = 0) {
+CodeNote note(std::int16_t pitch, std::int16_t sharp = Natural, std::int16_t reg = Middle,
+              std::int16_t length = 0) {
   return CodeNote{pitch, sharp, reg, length};
 }
 
-CodeEntry entry(CodeNote n, std::size_t first, std::size_t last) { return CodeEntry{n, TextRange{first, last}}; }
+CodeEntry entry(CodeNote n, std::size_t first, std::size_t last) {
+  return CodeEntry{n, TextRange{first, last}};
+}
 
 CodeProblem problem(std::size_t first, std::size_t last, int line, int column, std::u16string message) {
   return CodeProblem{TextRange{first, last}, line, column, std::move(message)};
@@ -42,7 +46,9 @@ CodeNote normalised(CodeNote n) {
   return n;
 }
 
-std::u16string keyText(std::int16_t pitch) { return std::u16string(1, pitch == Rest ? u'0' : char16_t(u'1' + pitch)); }
+std::u16string keyText(std::int16_t pitch) {
+  return std::u16string(1, pitch == Rest ? u'0' : char16_t(u'1' + pitch));
+}
 
 TEST(ReadCode, EveryKeyAndPressCount) {
   struct Presses {
@@ -83,21 +89,29 @@ TEST(ReadCode, TextsAndTheirEntries) {
       {"blanks and line breaks only", u"　 \t\r\n\r\n\u2028", {}},
       {"worked example",
        u"1　　→　　1　　*×2　　3×2　　*　　4×6　　*×3　　0　　*×4　　→　　0　　*×1　　",
-       {entry(note(Do), 0, 0), entry(note(Do, Natural, Middle, 2), 6, 11), entry(note(Mi, Natural, Low, 1), 14, 19),
-        entry(note(Fa, Sharp, High, 3), 22, 29), entry(note(Rest, Natural, Middle, 4), 32, 37),
-        entry(note(Rest, Natural, Middle, 1), 43, 48)}},
-      {"every length after a note", u"1　　*　　2　　*×7　　",
+       {entry(note(Do), 0, 0), entry(note(Do, Natural, Middle, 2), 6, 11),
+        entry(note(Mi, Natural, Low, 1), 14, 19), entry(note(Fa, Sharp, High, 3), 22, 29),
+        entry(note(Rest, Natural, Middle, 4), 32, 37), entry(note(Rest, Natural, Middle, 1), 43, 48)}},
+      {"every length after a note",
+       u"1　　*　　2　　*×7　　",
        {entry(note(Do, Natural, Middle, 1), 0, 3), entry(note(Re, Natural, Middle, 7), 6, 11)}},
       {"single star after a rest", u"0　　*　　", {entry(note(Rest, Natural, Middle, 1), 0, 3)}},
       {"one press written out", u"1×1　3×1", {entry(note(Do), 0, 2), entry(note(Mi), 4, 6)}},
-      {"hand-edited blanks and line breaks", u"1 2\t3\n4\r\n5\r6\u20287\u2029 *",
+      {"hand-edited blanks and line breaks",
+       u"1 2\t3\n4\r\n5\r6\u20287\u2029 *",
        {entry(note(Do), 0, 0), entry(note(Re), 2, 2), entry(note(Mi), 4, 4), entry(note(Fa), 6, 6),
         entry(note(So), 9, 9), entry(note(5), 11, 11), entry(note(Ti, Natural, Middle, 1), 13, 16)}},
       {"length on the next line", u"1\r\n*×3", {entry(note(Do, Natural, Middle, 3), 0, 5)}},
-      {"x and X for ×", u"1x2 *X3 3X2", {entry(note(Do, Sharp, Middle, 3), 0, 6), entry(note(Mi, Natural, Low), 8, 10)}},
+      {"x and X for ×",
+       u"1x2 *X3 3X2",
+       {entry(note(Do, Sharp, Middle, 3), 0, 6), entry(note(Mi, Natural, Low), 8, 10)}},
       {"glued length", u"1*×2", {entry(note(Do, Natural, Middle, 2), 0, 3)}},
-      {"glued keys", u"12×3*→1", {entry(note(Do), 0, 0), entry(note(Re, Natural, Low, 1), 1, 4), entry(note(Do), 6, 6)}},
-      {"arrow between different pitches and at the start", u"→　1　→　2", {entry(note(Do), 2, 2), entry(note(Re), 6, 6)}},
+      {"glued keys",
+       u"12×3*→1",
+       {entry(note(Do), 0, 0), entry(note(Re, Natural, Low, 1), 1, 4), entry(note(Do), 6, 6)}},
+      {"arrow between different pitches and at the start",
+       u"→　1　→　2",
+       {entry(note(Do), 2, 2), entry(note(Re), 6, 6)}},
       {"repeat with its arrow", u"0　　→　　0", {entry(note(Rest), 0, 0), entry(note(Rest), 6, 6)}},
   };
   for (const auto& c : cases) {
@@ -113,6 +127,7 @@ TEST(ReadCode, FaultyTextsAndTheirProblems) {
   const std::u16string otherCount = u"ド・レ・ファ・ソ・ラのキーは6回までです";
   const std::u16string belowOne = u"押す回数は1回からです";
   const std::u16string restCount = u"休符の0は1回だけ押します";
+  const std::u16string countWithoutKey = u"×の前にキーがありません";
   const std::u16string countMissing = u"×のあとに押す回数を書いてください";
   const std::u16string lengthCount = u"*は1回から7回までです";
   const std::u16string noNote = u"この*の前に音符がありません";
@@ -126,11 +141,17 @@ TEST(ReadCode, FaultyTextsAndTheirProblems) {
     std::vector<CodeEntry> entries;
   };
   const Case cases[] = {
-      {"a word between notes is one problem", u"1　ドレ　2", {problem(2, 3, 1, 3, noKey)},
+      {"a word between notes is one problem",
+       u"1　ドレ　2",
+       {problem(2, 3, 1, 3, noKey)},
        {entry(note(Do), 0, 0), entry(note(Re), 5, 5)}},
       {"no key 8 or 9", u"8　9", {problem(0, 0, 1, 1, noKey), problem(2, 2, 1, 3, noKey)}, {}},
       {"full-width digit", u"１", {problem(0, 0, 1, 1, noKey)}, {}},
-      {"× with no key before it", u"×2", {problem(0, 0, 1, 1, noKey)}, {entry(note(Re), 1, 1)}},
+      {"× with no key before it",
+       u"×2　x3　×-1　ド×2　xyz",
+       {problem(0, 1, 1, 1, countWithoutKey), problem(3, 4, 1, 4, countWithoutKey),
+        problem(6, 8, 1, 7, countWithoutKey), problem(10, 12, 1, 11, noKey), problem(14, 16, 1, 15, noKey)},
+       {}},
       {"ミ pressed four times", u"3×4", {problem(0, 2, 1, 1, miTiCount)}, {}},
       {"シ pressed six times", u"7×6", {problem(0, 2, 1, 1, miTiCount)}, {}},
       {"ド pressed seven times", u"1×7", {problem(0, 2, 1, 1, otherCount)}, {}},
@@ -139,27 +160,56 @@ TEST(ReadCode, FaultyTextsAndTheirProblems) {
       {"negative presses", u"1×-1", {problem(0, 3, 1, 1, belowOne)}, {}},
       {"rest pressed twice", u"0×2", {problem(0, 2, 1, 1, restCount)}, {}},
       {"× with no number", u"1×　2", {problem(0, 1, 1, 1, countMissing)}, {entry(note(Re), 3, 3)}},
-      {"the length of a faulty note goes with it", u"3×4　*×2　5", {problem(0, 2, 1, 1, miTiCount)},
+      {"the length of a faulty note goes with it",
+       u"3×4　*×2　5",
+       {problem(0, 2, 1, 1, miTiCount)},
        {entry(note(So), 8, 8)}},
       {"length at the start", u"*×2　1", {problem(0, 2, 1, 1, noNote)}, {entry(note(Do), 4, 4)}},
       {"length after the arrow", u"1　→　*", {problem(4, 4, 1, 5, noNote)}, {entry(note(Do), 0, 0)}},
-      {"second length", u"1　*　*×2", {problem(4, 6, 1, 5, secondLength)}, {entry(note(Do, Natural, Middle, 1), 0, 2)}},
+      {"second length",
+       u"1　*　*×2",
+       {problem(4, 6, 1, 5, secondLength)},
+       {entry(note(Do, Natural, Middle, 1), 0, 2)}},
       {"length eight", u"1　*×8", {problem(2, 4, 1, 3, lengthCount)}, {entry(note(Do), 0, 0)}},
       {"length zero", u"1　*×0", {problem(2, 4, 1, 3, lengthCount)}, {entry(note(Do), 0, 0)}},
       {"length with no number", u"1　*×", {problem(2, 3, 1, 3, countMissing)}, {entry(note(Do), 0, 0)}},
       // What the composer writes when no length was chosen.
       {"length minus one", u"0　　*×-1　　", {problem(3, 6, 1, 4, lengthCount)}, {entry(note(Rest), 0, 0)}},
-      {"same key twice", u"1　1×2", {problem(2, 4, 1, 3, repeat)},
+      {"same key twice",
+       u"1　1×2",
+       {problem(2, 4, 1, 3, repeat)},
        {entry(note(Do), 0, 0), entry(note(Do, Sharp), 2, 4)}},
-      {"same key twice across its length", u"1　*　1", {problem(4, 4, 1, 5, repeat)},
+      {"a faulty note between the same keys",
+       u"1　3×4　1",
+       {problem(2, 4, 1, 3, miTiCount)},
+       {entry(note(Do), 0, 0), entry(note(Do), 6, 6)}},
+      {"same key after a faulty note of that key",
+       u"3×4　3",
+       {problem(0, 2, 1, 1, miTiCount), problem(4, 4, 1, 5, repeat)},
+       {entry(note(Mi), 4, 4)}},
+      {"same key twice across its length",
+       u"1　*　1",
+       {problem(4, 4, 1, 5, repeat)},
        {entry(note(Do, Natural, Middle, 1), 0, 2), entry(note(Do), 4, 4)}},
-      {"two rests glued", u"00", {problem(1, 1, 1, 2, repeat)}, {entry(note(Rest), 0, 0), entry(note(Rest), 1, 1)}},
-      {"lines by LF, CR LF, CR and U+2028", u"1\n2\r\n3\r4\u2028a\u2029x", {problem(9, 9, 5, 1, noKey), problem(11, 11, 6, 1, noKey)},
+      {"two rests glued",
+       u"00",
+       {problem(1, 1, 1, 2, repeat)},
+       {entry(note(Rest), 0, 0), entry(note(Rest), 1, 1)}},
+      {"lines by LF, CR LF, CR and U+2028",
+       u"1\n2\r\n3\r4\u2028a\u2029x",
+       {problem(9, 9, 5, 1, noKey), problem(11, 11, 6, 1, noKey)},
        {entry(note(Do), 0, 0), entry(note(Re), 2, 2), entry(note(Mi), 5, 5), entry(note(Fa), 7, 7)}},
-      {"column counts characters", u"ab\r\ncd　x", {problem(0, 1, 1, 1, noKey), problem(4, 5, 2, 1, noKey), problem(7, 7, 2, 4, noKey)},
+      {"column counts characters",
+       u"ab\r\ncd　x",
+       {problem(0, 1, 1, 1, noKey), problem(4, 5, 2, 1, noKey), problem(7, 7, 2, 4, noKey)},
        {}},
-      {"a surrogate pair is one column", u"𝄞　8", {problem(0, 1, 1, 1, noKey), problem(3, 3, 1, 3, noKey)}, {}},
-      {"a lone surrogate", std::u16string(1, char16_t(0xD834)) + u"1", {problem(0, 0, 1, 1, noKey)},
+      {"a surrogate pair is one column",
+       u"𝄞　8",
+       {problem(0, 1, 1, 1, noKey), problem(3, 3, 1, 3, noKey)},
+       {}},
+      {"a lone surrogate",
+       std::u16string(1, char16_t(0xD834)) + u"1",
+       {problem(0, 0, 1, 1, noKey)},
        {entry(note(Do), 1, 1)}},
   };
   for (const auto& c : cases) {
@@ -202,8 +252,9 @@ TEST(ReadCode, GivesBackLongRandomMelodies) {
     std::vector<CodeNote> notes;
     std::vector<CodeNote> expected;
     for (int i = 0; i < 5000; ++i) {
-      const CodeNote n = note(static_cast<std::int16_t>(random() % 8), static_cast<std::int16_t>(random() % 2),
-                              static_cast<std::int16_t>(random() % 3), static_cast<std::int16_t>(random() % 8));
+      const CodeNote n =
+          note(static_cast<std::int16_t>(random() % 8), static_cast<std::int16_t>(random() % 2),
+               static_cast<std::int16_t>(random() % 3), static_cast<std::int16_t>(random() % 8));
       notes.push_back(n);
       expected.push_back(normalised(n));
     }
@@ -234,16 +285,21 @@ TEST(ComposeEntries, SeparatorAcrossTheJoin) {
       {"same pitch into an empty text", true, Do, {note(Do)}, {u"1　　", Do}},
       {"rest after rest", false, Rest, {note(Rest, Natural, Middle, 4)}, {u"→　　0　　*×4　　", Rest}},
       {"other pitch", false, Do, {note(So, Sharp, High)}, {u"5×6　　", So}},
-      {"repeat inside the notes", true, NoLastPitch, {note(Do), note(Do, Natural, Middle, 1)},
+      {"repeat inside the notes",
+       true,
+       NoLastPitch,
+       {note(Do), note(Do, Natural, Middle, 1)},
        {u"1　　→　　1　　*　　", Do}},
       {"nothing to add", false, Fa, {}, {u"", Fa}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ComposeEntries(c.notes, c.textEmpty, c.lastPitch), c.composed) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(ComposeEntries(c.notes, c.textEmpty, c.lastPitch), c.composed) << c.name;
 }
 
 TEST(ComposeEntries, NormalisesAHandEditedCode) {
   const CodeReading reading = ReadCode(u"1 *x2\r\n1×2\t3X2 *");
-  EXPECT_EQ(ComposeEntries(notesOf(reading), true, NoLastPitch).text, u"1　　*×2　　→　　1×2　　3×2　　*　　");
+  EXPECT_EQ(ComposeEntries(notesOf(reading), true, NoLastPitch).text,
+            u"1　　*×2　　→　　1×2　　3×2　　*　　");
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "shift_jis.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The composer's worked example, as the window saves it.
+const std::string WorkedExample = tonarik::codeFileBytes(
+    u"1　　→　　1　　*×2　　3×2　　*　　4×6　　*×3　　0　　*×4　　→　　0　　*×1　　");
+constexpr std::string_view WorkedExampleNotes =
+    "ド 中音域 #なし 4分\n"
+    "ド 中音域 #なし 8分\n"
+    "ミ 低音域 #なし 付点8分\n"
+    "ファ 高音域 #あり 16分\n"
+    "休 全\n"
+    "休 付点8分\n";
+// A hand edit: single blanks, "x" for "×", CR LF, a count ミ lacks.
+const std::string HandEdited = tonarik::codeFileBytes(u"4×6 *x3\r\n3×4　　1");
+constexpr std::string_view HandEditedCode = "4×6　　*×3　　1　　\n";
+constexpr std::string_view ProblemsWarning =
+    "tonarik-convert: hand.txt: 問題が 1 か所あり、読めたところだけを使いました（一覧は --check）\n";
+
+std::string contentOf(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+void write(const fs::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A fresh folder with the fixture files, the program run in it by the shell.
+class Folder {
+ public:
+  Folder() {
+    std::string name = (fs::temp_directory_path() / "tonarik-convert-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp");
+    m_path = name;
+    write(m_path / "good.txt", WorkedExample);
+    write(m_path / "hand.txt", HandEdited);
+    write(m_path / "utf8.txt", "\xEF\xBB\xBF" "5\xC3\x97\x35\r\n*\xC3\x97\x34");
+    write(m_path / "stdin", "");
+  }
+  ~Folder() { fs::remove_all(m_path); }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  const fs::path& path() const { return m_path; }
+
+  // `arguments` go to the shell as written, after the redirections, so a
+  // case may send standard output elsewhere.
+  Outcome run(std::string_view arguments, std::string_view input = {}) const {
+    write(m_path / "stdin", input);
+    const std::string command = "cd '" + m_path.string() + "' && '" TONARIK_CONVERT
+                                "' <stdin >stdout 2>stderr " + std::string(arguments);
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, contentOf(m_path / "stdout"), contentOf(m_path / "stderr")};
+  }
+
+ private:
+  fs::path m_path;
+};
+
+struct ToolCase {
+  const char* name;
+  std::string_view setup;  // shell commands run in the folder first
+  std::string_view arguments;
+  std::string_view input;
+  int status;
+  std::string_view out;
+  std::string_view err;  // the start of standard error; all of it when `out` is checked whole
+};
+
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.name; }
+
+class ToolRun : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(ToolRun, GivesStatusAndOutput) {
+  const ToolCase& c = GetParam();
+  Folder folder;
+  if (!c.setup.empty()) {
+    ASSERT_EQ(std::system(("cd '" + folder.path().string() + "' && " + std::string(c.setup)).c_str()), 0);
+  }
+  const Outcome run = folder.run(c.arguments, c.input);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+  // Every message is one line.
+  if (!run.err.empty()) {
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolRun,
+    ::testing::Values(
+        ToolCase{"Notes", "", "--notes good.txt", "", 0, WorkedExampleNotes, ""},
+        ToolCase{"CheckOfAGoodFilePrintsNothing", "", "--check good.txt", "", 0, "", ""},
+        ToolCase{"CheckListsProblemsAtTheirPlace", "", "--check hand.txt", "", 1,
+                 "hand.txt:2:1: ミとシのキーは3回までです\n", ""},
+        ToolCase{"CodeIsNormalised", "", "--code good.txt", "", 0,
+                 "1　　→　　1　　*×2　　3×2　　*　　4×6　　*×3　　0　　*×4　　→　　0　　*×1　　\n", ""},
+        ToolCase{"OutputsFromAFaultyFileWarn", "", "--code hand.txt", "", 0, HandEditedCode, ProblemsWarning},
+        ToolCase{"ActionsTogetherInTheirOrder", "", "--code --notes --check hand.txt", "", 1,
+                 "hand.txt:2:1: ミとシのキーは3回までです\nファ 高音域 #あり 16分\nド 中音域 #なし 4分\n"
+                 "4×6　　*×3　　1　　\n",
+                 ""},
+        ToolCase{"StandardInput", "", "--check -", HandEdited, 1, "<stdin>:2:1: ミとシのキーは3回までです\n", ""},
+        ToolCase{"Utf8InputWithByteOrderMark", "", "--input-encoding utf-8 --notes utf8.txt", "", 0,
+                 "ソ 高音域 #なし 全\n", ""},
+        ToolCase{"Utf8ReadAsCp932IsFaulty", "", "--check utf8.txt", "", 1,
+                 "utf8.txt:1:1: ここに書けない文字です\nutf8.txt:1:4: ここに書けない文字です\n"
+                 "utf8.txt:1:6: 同じキーが続くときは間に→を入れてください\nutf8.txt:2:2: ここに書けない文字です\n",
+                 ""},
+        ToolCase{"EmptyInput", "", "--notes --code -", "", 0, "", ""},
+        ToolCase{"Version", "", "--version", "", 0, "tonarik-convert 1.5\n", ""},
+        ToolCase{"NoActionIsAUsageError", "", "good.txt", "", 2, "",
+                 "tonarik-convert: 出力が選ばれていません"},
+        ToolCase{"NoInputIsAUsageError", "", "--notes", "", 2, "", "tonarik-convert: 使い方の誤り: "},
+        ToolCase{"UnknownOptionIsAUsageError", "", "--loud good.txt", "", 2, "", "tonarik-convert: 使い方の誤り: "},
+        ToolCase{"UnknownEncodingIsAUsageError", "", "--input-encoding sjis --notes good.txt", "", 2, "",
+                 "tonarik-convert: 使い方の誤り: "},
+        ToolCase{"MissingFile", "", "--notes missing.txt", "", 2, "",
+                 "tonarik-convert: missing.txt: No such file or directory\n"},
+        ToolCase{"Folder", "mkdir sub", "--notes sub", "", 2, "", "tonarik-convert: sub: フォルダーです\n"},
+        ToolCase{"NamedPipeIsRefused", "mkfifo pipe", "--notes pipe", "", 2, "",
+                 "tonarik-convert: pipe: 通常のファイルではありません\n"},
+        ToolCase{"OversizedFile", "truncate -s 16777217 large.txt", "--notes large.txt", "", 2, "",
+                 "tonarik-convert: large.txt: ファイルが大きすぎます（16 MiB まで）\n"},
+        ToolCase{"FileOfExactlyTheLimit", "truncate -s 16777216 large.txt", "--code large.txt", "", 0, "",
+                 "tonarik-convert: large.txt: 問題が "},
+        ToolCase{"OutputOfUnknownKind", "", "-o song.wav good.txt", "", 2, "",
+                 "tonarik-convert: song.wav: 書き出せる形式の名前ではありません（.txt）\n"},
+        ToolCase{"OutputInMissingFolder", "", "-o none/out.txt good.txt", "", 2, "",
+                 "tonarik-convert: none/out.txt: "},
+        ToolCase{"FullStandardOutput", "", "--notes good.txt >/dev/full", "", 2, "",
+                 "tonarik-convert: 標準出力: 書き込めませんでした\n"}));
+
+TEST(ToolOutput, WritesWhatTheWindowSaves) {
+  Folder folder;
+  write(folder.path() / "out.txt", "old");
+  const Outcome run = folder.run("-o out.txt hand.txt");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, ProblemsWarning);
+  EXPECT_EQ(contentOf(folder.path() / "out.txt"), tonarik::codeFileBytes(u"4×6　　*×3　　1　　"));
+  EXPECT_EQ(folder.run("-o OUT.TXT good.txt").status, 0);
+  EXPECT_EQ(contentOf(folder.path() / "OUT.TXT"), WorkedExample);
+}
+
+TEST(ToolOutput, FailedWriteLeavesNothingBehind) {
+  Folder folder;
+  fs::create_directory(folder.path() / "taken.txt");
+  const Outcome run = folder.run("-o taken.txt good.txt");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("tonarik-convert: taken.txt: ", 0), 0u) << run.err;
+  EXPECT_TRUE(fs::is_directory(folder.path() / "taken.txt"));
+  // The fixtures, the three standard streams and the folder: no temporary file.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"good.txt", "hand.txt", "utf8.txt", "stdin", "stdout", "stderr",
+                                          "taken.txt"}));
+}
+
+TEST(ToolHelp, IsJapaneseAndNamesEveryOption) {
+  Folder folder;
+  const Outcome run = folder.run("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  for (const char* piece : {"使い方: tonarik-convert", "--notes", "--check", "--code", "-o,--output", "--input-encoding",
+                            "--version", "終了状態"}) {
+    EXPECT_NE(run.out.find(piece), std::string::npos) << piece;
+  }
+}
+
+}  // namespace

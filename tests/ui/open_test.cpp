@@ -1,0 +1,295 @@
+// File > 開く on real files in a temporary folder; the dialog is answered by
+// the recording stand-in, the files are read for real.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "application_setup.h"
+#include "form1.h"
+#include "recording_services.h"
+#include "shift_jis.h"
+
+using tonarik::ChosenFile;
+using tonarik::Form1;
+using tonarik::testing::RecordingFileService;
+using tonarik::testing::RecordingShellService;
+
+namespace {
+
+const QString WorkedExample =
+    u"1　　→　　1　　*×2　　3×2　　*　　4×6　　*×3　　0　　*×4　　→　　0　　*×1　　"_qs;
+
+QByteArray codeBytes(const QString& text) {
+  const std::string bytes = tonarik::codeFileBytes(text.toStdU16String());
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+bool writeContent(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct ShownMessage {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+  QString text;
+  bool seen = false;
+};
+
+// Notes the message box that opens while the command runs, and closes it.
+class MessageCatcher {
+ public:
+  explicit MessageCatcher(ShownMessage& shown) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, &shown] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      m_timer.stop();
+      shown = {box->icon(), box->windowTitle(), box->text(), true};
+      box->accept();
+    });
+    m_timer.start(10);
+  }
+
+ private:
+  QTimer m_timer;
+};
+
+}  // namespace
+
+class OpenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void opensFile_data();
+  void opensFile();
+  void savedFileOpensToTheSameText();
+  void unreadableFileWarnsAndKeepsText_data();
+  void unreadableFileWarnsAndKeepsText();
+  void openingIsOneUndoStep();
+  void pressAfterOpening_data();
+  void pressAfterOpening();
+  void dialogAndProposals();
+  void firstProblemIsSelected();
+
+ private:
+  template <typename T>
+  T& control(const char* name) {
+    auto* widget = window->findChild<T*>(QLatin1String(name));
+    if (!widget) qFatal("no control %s", name);
+    return *widget;
+  }
+  QPlainTextEdit& text1() { return control<QPlainTextEdit>("Text1"); }
+  QLabel& label7() { return control<QLabel>("Label7"); }
+  void trigger(const char* action) { control<QAction>(action).trigger(); }
+
+  // Opens `path` through File > 開く as if the user had chosen it.
+  void open(const QString& path) {
+    files.openAnswer = ChosenFile{path, 0};
+    trigger("Opn");
+  }
+  QString fixture(const QString& name, const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    if (!writeContent(path, bytes)) qFatal("cannot write %s", qPrintable(path));
+    return path;
+  }
+  void press(int pitch, int length) {
+    auto& list1 = control<QListWidget>("List1");
+    auto& list2 = control<QListWidget>("List2");
+    list1.setCurrentRow(pitch);
+    list2.setCurrentRow(length);
+    QTest::mouseClick(&control<QPushButton>("Command1"), Qt::LeftButton);
+  }
+
+  QTemporaryDir folder;
+  RecordingShellService shell;
+  RecordingFileService files;
+  std::unique_ptr<Form1> window;
+};
+
+void OpenTest::initTestCase() {
+  tonarik::setUpApplication(*qApp);
+  QVERIFY(folder.isValid());
+}
+
+void OpenTest::init() {
+  files = {};
+  window = std::make_unique<Form1>(shell, files);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void OpenTest::cleanup() { window.reset(); }
+
+void OpenTest::opensFile_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("status");
+  QTest::addColumn<int>("lastPitch");
+  QTest::newRow("worked example") << codeBytes(WorkedExample) << WorkedExample
+                                  << u"6 個の音符を読み込みました。"_qs << 7;
+  QTest::newRow("CR LF and lone CR") << QByteArray("1\r\n4\x81\x7E\x32\r5") << u"1\n4×2\n5"_qs
+                                     << u"3 個の音符を読み込みました。"_qs << 4;
+  QTest::newRow("invalid bytes") << QByteArray("1\x81\x40\x80\x81\x40\x32\x81\x40\x81") << u"1　\uFFFD　2　\uFFFD"_qs
+                                 << u"1 行 3 列: ここに書けない文字です（ほか 1 件） 読めないバイト列 2 か所を � にしました。"_qs
+                                 << 1;
+  QTest::newRow("hand edit") << QByteArray("1 2\n3\xC3\x97\x34") << u"1 2\n3ﾃ�4"_qs
+                             << u"2 行 2 列: ここに書けない文字です 読めないバイト列 1 か所を � にしました。"_qs
+                             << 3;
+  QTest::newRow("empty file") << QByteArray() << QString() << u"0 個の音符を読み込みました。"_qs << 8;
+}
+
+void OpenTest::opensFile() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QFETCH(QString, status);
+  QFETCH(int, lastPitch);
+  text1().setPlainText(u"5　　"_qs);
+  const QString path = fixture(u"song.txt"_qs, bytes);
+  open(path);
+  QCOMPARE(text1().toPlainText(), text);
+  QCOMPARE(label7().text(), status);
+  QCOMPARE(window->lastPitch(), lastPitch);
+  QCOMPARE(files.reads, QStringList{path});
+  // The next save proposes the opened file.
+  QCOMPARE(window->saveFileName(), path);
+}
+
+void OpenTest::savedFileOpensToTheSameText() {
+  const QString text = WorkedExample + u"\n\n4×6　　*×3　　"_qs;
+  text1().setPlainText(text);
+  files.dialogAnswer = folder.filePath(u"saved.txt"_qs);
+  trigger("Sve");
+  QCOMPARE(files.writes.size(), 1);
+  const QString path = fixture(u"saved.txt"_qs, files.writes.first().second);
+  text1().clear();
+  open(path);
+  QCOMPARE(text1().toPlainText(), text);
+  QCOMPARE(label7().text(), u"7 個の音符を読み込みました。"_qs);
+}
+
+void OpenTest::unreadableFileWarnsAndKeepsText_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<qint64>("size");  // -1: no such file, -2: a folder
+  QTest::addColumn<QString>("reason");
+  QFile missing(folder.filePath(u"missing.txt"_qs));
+  QVERIFY(!missing.open(QIODevice::ReadOnly));
+  QTest::newRow("missing") << u"missing.txt"_qs << qint64{-1} << missing.errorString();
+  QTest::newRow("folder") << u"folder.txt"_qs << qint64{-2} << u"フォルダーです"_qs;
+  QTest::newRow("one byte over 16 MiB") << u"large.txt"_qs << qint64{16 * 1024 * 1024 + 1}
+                                        << u"ファイルが大きすぎます（16 MiB まで）"_qs;
+}
+
+void OpenTest::unreadableFileWarnsAndKeepsText() {
+  QFETCH(QString, name);
+  QFETCH(qint64, size);
+  QFETCH(QString, reason);
+  const QString path = folder.filePath(name);
+  if (size == -2) QVERIFY(QDir().mkpath(path));
+  if (size >= 0) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+  }
+  const QString before = u"5　　"_qs;
+  text1().setPlainText(before);
+  label7().setText(u"前の状態"_qs);
+  const QString saveFileName = window->saveFileName();
+
+  ShownMessage shown;
+  MessageCatcher catcher(shown);
+  open(path);
+  QVERIFY(shown.seen);
+  QCOMPARE(shown.icon, QMessageBox::Warning);
+  QCOMPARE(shown.title, u"ファイルを開く"_qs);
+  QVERIFY2(shown.text.startsWith(u"ファイルを開けませんでした。\n"_qs + QDir::toNativeSeparators(path) + u'\n'),
+           qPrintable(shown.text));
+  QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
+  QCOMPARE(text1().toPlainText(), before);
+  QCOMPARE(label7().text(), u"前の状態"_qs);
+  QCOMPARE(window->saveFileName(), saveFileName);
+  if (size >= 0) QFile::remove(path);
+}
+
+void OpenTest::openingIsOneUndoStep() {
+  text1().setPlainText(u"5　　"_qs);
+  text1().appendPlainText(u"6　　"_qs);
+  const QString before = text1().toPlainText();
+  open(fixture(u"undo.txt"_qs, "1\r\n2"));
+  QCOMPARE(text1().toPlainText(), u"1\n2"_qs);
+  text1().undo();
+  QCOMPARE(text1().toPlainText(), before);
+  text1().redo();
+  QCOMPARE(text1().toPlainText(), u"1\n2"_qs);
+}
+
+void OpenTest::pressAfterOpening_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("pitch");
+  QTest::addColumn<QString>("text");
+  // ファ 4分 pressed after the file.
+  QTest::newRow("same pitch gets the arrow") << QByteArray("1\x81\x40\x81\x40\x34\x81\x40\x81\x40") << 3
+                                             << u"1　　4　　→　　4　　"_qs;
+  QTest::newRow("another pitch none") << QByteArray("1\x81\x40\x81\x40\x34\x81\x40\x81\x40") << 0
+                                      << u"1　　4　　1　　"_qs;
+  QTest::newRow("rest after rest") << QByteArray("0\x81\x40\x81\x40*\x81\x7E\x34\x81\x40\x81\x40") << 7
+                                   << u"0　　*×4　　→　　0　　"_qs;
+  QTest::newRow("file with no entry") << QByteArray("\x81\x40") << 3 << u"　4　　"_qs;
+}
+
+void OpenTest::pressAfterOpening() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, pitch);
+  QFETCH(QString, text);
+  open(fixture(u"press.txt"_qs, bytes));
+  press(pitch, 0);
+  QCOMPARE(text1().toPlainText(), text);
+}
+
+void OpenTest::dialogAndProposals() {
+  // Cancelled: nothing is read and nothing changes.
+  text1().setPlainText(u"5　　"_qs);
+  trigger("Opn");
+  QCOMPARE(files.dialogCalls.size(), 1);
+  QCOMPARE(files.dialogCalls[0].title, u"ファイルを開く"_qs);
+  QCOMPARE(files.dialogCalls[0].filter, u"Text File(*.txt);;すべてのファイル(*)"_qs);
+  QCOMPARE(files.dialogCalls[0].proposedFileName, QFileInfo(u"tonarik.txt"_qs).absolutePath());
+  QVERIFY(files.reads.isEmpty());
+  QCOMPARE(text1().toPlainText(), u"5　　"_qs);
+
+  QVERIFY(QDir().mkpath(folder.filePath(u"sub"_qs)));
+  const QString opened = fixture(u"sub/opened.txt"_qs, "1");
+  open(opened);
+  trigger("Opn");
+  QCOMPARE(files.dialogCalls.last().proposedFileName, folder.filePath(u"sub"_qs));
+
+  // A confirmed save moves the proposal along too.
+  files.dialogAnswer = folder.filePath(u"saved.txt"_qs);
+  trigger("Sve");
+  QCOMPARE(files.dialogCalls.last().proposedFileName, opened);
+  files.openAnswer.reset();
+  trigger("Opn");
+  QCOMPARE(files.dialogCalls.last().proposedFileName, folder.path());
+}
+
+void OpenTest::firstProblemIsSelected() {
+  open(fixture(u"problem.txt"_qs, "1\x81\x40\x81\x40\x33\x81\x7E\x34\x81\x40"));
+  QCOMPARE(text1().textCursor().selectedText(), u"3×4"_qs);
+}
+
+QTEST_MAIN(OpenTest)
+#include "open_test.moc"
