@@ -5,6 +5,7 @@
 
 #include "code_input.h"
 #include "entry_composer.h"
+#include "melody_input.h"
 #include "note_composer.h"
 #include "note_tables.h"
 #include "output_file.h"
@@ -65,12 +66,20 @@ int runConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   }
 
   const std::string name = inputName(options.input);
-  const InputText input = readInputText(options.input, options.inputEncoding);
-  if (input.failure) {
-    failure(err, name, *input.failure);
-    return Failure;
+  std::u16string text;
+  if (const InputFormat format = inputFormatOf(options); format != InputFormat::Code) {
+    const auto code = importedCode(options, format, err);
+    if (!code) return Failure;
+    text = *code;
+  } else {
+    const InputText input = readInputText(options.input, options.inputEncoding);
+    if (input.failure) {
+      failure(err, name, *input.failure);
+      return Failure;
+    }
+    text = input.decoded.text;
   }
-  const CodeReading reading = ReadCode(input.decoded.text);
+  const CodeReading reading = ReadCode(text);
 
   if (options.check) out << problemListing(name, reading.problems);
   // Without --check the other outputs still come from what could be read,

@@ -64,6 +64,13 @@ int main(int argc, char** argv) {
   app.add_option("--input-encoding", encoding, "入力の文字コード: cp932（既定）か utf-8")
       ->transform(CLI::IsMember({Cp932, Utf8}, CLI::ignore_case).description(""))
       ->type_name("cp932|utf-8");
+  std::string from;
+  app.add_option("--from", from, "入力の形式: midi、mml、rtttl、code（既定は拡張子 .mid .midi .mml .rtttl から、ほかはコード）")
+      ->transform(CLI::IsMember({"midi", "mml", "rtttl", "code"}, CLI::ignore_case).description(""))
+      ->type_name("midi|mml|rtttl|code");
+  app.add_option("--track", options.track, "MIDI ファイルから読むトラックの番号（1 から。既定はメロディらしいトラック）")
+      ->check(CLI::PositiveNumber.description(""))
+      ->type_name("N");
   app.add_flag("--notes", options.notes, "音符を一行に一つ、UTF-8 で出力します（例: ファ 高音域 #あり 16分、休 全）");
   app.add_flag("--check", options.check,
                "問題を一つずつ「入力:行:列: 説明」の形で出力し、一つでもあれば終了状態 1 で終わります");
@@ -85,6 +92,10 @@ int main(int argc, char** argv) {
     return Failure;
   }
   if (!output.empty()) options.output = output;
+  if (from == "midi") options.from = InputFormat::Midi;
+  if (from == "mml") options.from = InputFormat::Mml;
+  if (from == "rtttl") options.from = InputFormat::Rtttl;
+  if (from == "code") options.from = InputFormat::Code;
   options.inputEncoding = encoding == Utf8 ? InputEncoding::Utf8 : InputEncoding::Cp932;
   if (!options.hasAction()) {
     std::cerr << "tonarik-convert: 出力が選ばれていません: --notes、--check、--code、-o のどれかを付けてください\n";

@@ -11,6 +11,9 @@ namespace tonarik::cli {
 
 enum class InputEncoding { Cp932, Utf8 };
 
+// What the input holds: a code file, or a melody to bring in.
+enum class InputFormat { Code, Midi, Mml, Rtttl };
+
 struct ConvertOptions {
   std::string input;  // a path, or "-" for standard input
   InputEncoding inputEncoding = InputEncoding::Cp932;
@@ -19,6 +22,8 @@ struct ConvertOptions {
   bool code = false;
   std::optional<std::string> output;  // -o FILE
   ToneSettings tone;                  // --tempo, --wave: for audio files
+  std::optional<InputFormat> from;    // --from; else by the input's extension
+  std::optional<int> track;           // --track N, for a MIDI input
 
   // Whether anything at all was asked for.
   bool hasAction() const { return notes || check || code || output.has_value(); }

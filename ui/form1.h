@@ -46,6 +46,11 @@ class Form1 : public QMainWindow {
 
   NoteChoice currentNoteChoice() const;
 
+  // The tempo playback uses, in quarter notes a minute; an imported melody
+  // sets it to the tempo found in its file.
+  void setPlaybackTempo(double bpm);
+  int playbackTempoBpm() const;
+
  public slots:
   void AddNote();
 
@@ -55,6 +60,7 @@ class Form1 : public QMainWindow {
   void on_Command1_clicked();
   void on_Text1_textChanged();
   void on_Opn_triggered();
+  void on_Imp_triggered();
   void on_Sve_triggered();
   void on_Bye_triggered();
   void on_HlpInd_triggered();
@@ -79,6 +85,7 @@ class Form1 : public QMainWindow {
   ShellService& m_shell;
   FileService& m_files;
   QString m_saveFileName;
+  QString m_importFileName;  // the melody file imported last, for the next dialog's folder
   std::int32_t LastPitch = NoLastPitch;
   // Where the pieces go: the end of the code text. Kept rather than made
   // afresh, so that putting it at the end costs nothing however long the

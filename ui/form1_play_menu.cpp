@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 
@@ -256,5 +257,11 @@ void Form1::codeTextEdited() {
     showCodeMarks();
   }
 }
+
+void Form1::setPlaybackTempo(double bpm) {
+  m_play->tone.tempoBpm = std::clamp(static_cast<int>(std::lround(bpm)), MinTempoBpm, MaxTempoBpm);
+}
+
+int Form1::playbackTempoBpm() const { return m_play->tone.tempoBpm; }
 
 }  // namespace tonarik

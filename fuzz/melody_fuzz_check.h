@@ -1,0 +1,56 @@
+#pragma once
+// What every melody reader's fuzz target checks on what the reader gave:
+// an error says what and where; a voice fits, composes, and its code reads
+// back to the fitted notes without a problem.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "code_reader.h"
+#include "entry_composer.h"
+#include "melody_fitting.h"
+#include "note_composer.h"
+#include "text_melody_reading.h"
+
+namespace tonarik::fuzzing {
+
+inline void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "melody reader invariant broken: %s\n", what);
+  std::abort();
+}
+
+inline void checkVoice(const MelodyVoice& voice) {
+  double onset = 0;
+  for (const VoiceNote& note : voice.notes) {
+    require(std::isfinite(note.onsetBeats) && std::isfinite(note.durationBeats), "time not finite");
+    require(note.onsetBeats >= onset && note.durationBeats >= 0, "notes out of order or negative");
+    onset = note.onsetBeats;
+  }
+  const FittedMelody fitted = FitMelody(voice);
+  if (!fitted.error.empty()) {
+    require(fitted.notes.empty(), "a refused melody with notes");
+    return;
+  }
+  require(fitted.report.notesWritten <= fitted.report.notesRead, "more notes written than read");
+  require(!ReportLines(fitted.report).empty(), "an empty report");
+  const std::u16string code = ComposeEntries(fitted.notes, true, NoLastPitch).text;
+  const CodeReading reading = ReadCode(code);
+  require(reading.problems.empty(), "the composed code has problems");
+  std::vector<CodeNote> notes;
+  for (const CodeEntry& entry : reading.entries) notes.push_back(entry.note);
+  require(notes == fitted.notes, "the composed code reads back to other notes");
+}
+
+inline void checkReading(const TextMelodyReading& reading) {
+  if (!reading.voice) {
+    require(reading.error.line >= 1 && reading.error.column >= 1, "error before the first line or column");
+    require(!reading.error.message.empty(), "error without a message");
+    return;
+  }
+  checkVoice(*reading.voice);
+}
+
+}  // namespace tonarik::fuzzing

@@ -1,0 +1,307 @@
+// File > 読み込み on real files in a temporary folder: each format, the
+// track dialog of a MIDI file, one undo for the whole melody, and the
+// message of a damaged file.
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "application_setup.h"
+#include "form1.h"
+#include "recording_services.h"
+#include "track_dialog.h"
+
+using tonarik::Form1;
+using tonarik::testing::RecordingFileService;
+using tonarik::testing::RecordingShellService;
+
+namespace {
+
+// A Standard MIDI File made byte by byte: enough to write the fixtures.
+class MidiBuilder {
+ public:
+  explicit MidiBuilder(int format = 1, int ticksPerQuarter = 480) : m_format(format), m_tpq(ticksPerQuarter) {}
+
+  MidiBuilder& track() {
+    m_tracks.append(QByteArray());
+    return *this;
+  }
+  MidiBuilder& tempo(int bpm, int delta = 0) {
+    const int micros = 60000000 / bpm;
+    return event(delta, {0xFF, 0x51, 0x03, (micros >> 16) & 0xFF, (micros >> 8) & 0xFF, micros & 0xFF});
+  }
+  MidiBuilder& name(const QByteArray& text) {
+    event(0, {0xFF, 0x03, static_cast<int>(text.size())});
+    m_tracks.last() += text;
+    return *this;
+  }
+  MidiBuilder& program(int channel, int number) { return event(0, {0xC0 | channel, number}); }
+  MidiBuilder& on(int delta, int pitch, int channel = 0) { return event(delta, {0x90 | channel, pitch, 100}); }
+  MidiBuilder& off(int delta, int pitch, int channel = 0) { return event(delta, {0x80 | channel, pitch, 0}); }
+  // A note of `beats` quarter notes right after the last event.
+  MidiBuilder& note(int pitch, double beats, int channel = 0) {
+    return on(0, pitch, channel).off(static_cast<int>(beats * m_tpq), pitch, channel);
+  }
+
+  QByteArray bytes() const {
+    QByteArray file = "MThd" + be32(6) + be16(m_format) + be16(static_cast<int>(m_tracks.size())) + be16(m_tpq);
+    for (QByteArray track : m_tracks) {
+      track += QByteArray("\x00\xFF\x2F\x00", 4);
+      file += "MTrk" + be32(static_cast<int>(track.size())) + track;
+    }
+    return file;
+  }
+
+ private:
+  MidiBuilder& event(int delta, std::initializer_list<int> bytes) {
+    QByteArray& track = m_tracks.last();
+    QByteArray lengths;
+    lengths.prepend(static_cast<char>(delta & 0x7F));
+    for (delta >>= 7; delta > 0; delta >>= 7) lengths.prepend(static_cast<char>(0x80 | (delta & 0x7F)));
+    track += lengths;
+    for (int byte : bytes) track += static_cast<char>(byte);
+    return *this;
+  }
+  static QByteArray be32(int value) {
+    return be16(value >> 16 & 0xFFFF) + be16(value & 0xFFFF);
+  }
+  static QByteArray be16(int value) {
+    return QByteArray(1, static_cast<char>(value >> 8 & 0xFF)) + QByteArray(1, static_cast<char>(value & 0xFF));
+  }
+
+  int m_format;
+  int m_tpq;
+  QList<QByteArray> m_tracks;
+};
+
+// A tune on track 2 above chords on track 3, after the tempo track.
+QByteArray twoTrackSong() {
+  MidiBuilder song;
+  song.track().tempo(90);
+  song.track().name("Melody").program(0, 73).note(72, 1).note(74, 1);
+  song.track().name("Chords").program(1, 0).on(0, 48, 1).on(0, 52, 1).on(0, 55, 1).off(960, 48, 1).off(0, 52, 1).off(0, 55, 1);
+  return song.bytes();
+}
+
+// Runs `handle` once on the modal dialog of type T as soon as one is open.
+template <typename T>
+class WhenModal {
+ public:
+  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      m_timer.stop();
+      m_seen = true;
+      m_handle(*dialog);
+    });
+    m_timer.start(10);
+  }
+  bool seen() const { return m_seen; }
+
+ private:
+  std::function<void(T&)> m_handle;
+  QTimer m_timer;
+  bool m_seen = false;
+};
+
+struct ShownMessage {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+  QString text;
+};
+
+std::unique_ptr<WhenModal<QMessageBox>> catchMessage(ShownMessage& shown) {
+  return std::make_unique<WhenModal<QMessageBox>>([&shown](QMessageBox& box) {
+    shown = {box.icon(), box.windowTitle(), box.text()};
+    box.accept();
+  });
+}
+
+}  // namespace
+
+class ImportTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir m_folder;
+  RecordingShellService m_shell;
+  RecordingFileService m_files;
+  std::unique_ptr<Form1> m_window;
+
+  template <typename T>
+  T& control(const char* name) {
+    return *m_window->findChild<T*>(QString::fromLatin1(name));
+  }
+  QPlainTextEdit& text1() { return control<QPlainTextEdit>("Text1"); }
+
+  // Writes `bytes` as `fileName` and makes the open dialog answer it.
+  QString offer(const QString& fileName, const QByteArray& bytes, int filterIndex = 0) {
+    const QString path = m_folder.filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write fixture");
+    m_files.openAnswer = tonarik::ChosenFile{path, filterIndex};
+    return path;
+  }
+  void import() { control<QAction>("Imp").trigger(); }
+
+ private slots:
+  void initTestCase() {
+    tonarik::setUpApplication(*qApp);
+    QVERIFY(m_folder.isValid());
+  }
+  void init() {
+    m_files = RecordingFileService();
+    m_window = std::make_unique<Form1>(m_shell, m_files);
+    m_window->show();
+  }
+  void cleanup() { m_window.reset(); }
+
+  void importsEachFormat_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("tempo");
+    QTest::addColumn<QString>("report");  // "" when no message box is wanted
+
+    QTest::newRow("MML") << u"tune.mml"_qs << QByteArray("t150 c8 d8 e-4") << 0
+                         << u"1　　*×2　　2　　*×2　　→　　2×2　　"_qs << u"3 個の音符を読み込みました（テンポ 150）。"_qs << 150
+                         << QString();
+    QTest::newRow("MML with a skipped command")
+        << u"tune.mml"_qs << QByteArray("v10 c") << 0 << u"1　　"_qs
+        << u"1 個の音符を読み込みました（テンポ 120）。"_qs << 120 << u"読み飛ばしたコマンド: 1"_qs;
+    QTest::newRow("RTTTL") << u"ring.rtttl"_qs << QByteArray("Ring:d=8,o=5,b=100:c,4d") << 0
+                           << u"1×5　　*×2　　2×5　　"_qs << u"2 個の音符を読み込みました（テンポ 100）。"_qs << 100
+                           << QString();
+    QTest::newRow("RTTTL as .txt") << u"ring.txt"_qs << QByteArray("Ring:o=4,b=80:c,d") << 3
+                                   << u"1　　2　　"_qs << u"2 個の音符を読み込みました（テンポ 80）。"_qs << 80
+                                   << QString();
+    QTest::newRow("MIDI of one track")
+        << u"song.mid"_qs << MidiBuilder(0).track().tempo(100).note(60, 1).note(60, 0.5).bytes() << 0
+        << u"1　　→　　1　　*×2　　"_qs << u"2 個の音符を読み込みました（テンポ 100）。"_qs << 100 << QString();
+    QTest::newRow("MIDI moved an octave")
+        << u"song.midi"_qs << MidiBuilder(0).track().note(96, 1).note(98, 1).bytes() << 1 << u"1×5　　2×5　　"_qs
+        << u"2 個の音符を読み込みました（テンポ 120）。"_qs << 120 << u"曲全体を 2 オクターブ下げました"_qs;
+  }
+  void importsEachFormat() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, filterIndex);
+    QFETCH(QString, code);
+    QFETCH(QString, status);
+    QFETCH(int, tempo);
+    QFETCH(QString, report);
+
+    offer(fileName, bytes, filterIndex);
+    ShownMessage shown;
+    auto message = catchMessage(shown);
+    import();
+    QCOMPARE(m_files.dialogCalls.size(), 1);
+    QCOMPARE(m_files.dialogCalls[0].title, u"楽譜を読み込む"_qs);
+    QCOMPARE(m_files.dialogCalls[0].filter,
+             u"すべての楽譜 (*.mid *.midi *.mml *.rtttl *.txt);;MIDI (*.mid *.midi);;MML (*.mml);;RTTTL (*.rtttl *.txt)"_qs);
+    QCOMPARE(text1().toPlainText(), code);
+    QCOMPARE(control<QLabel>("Label7").text(), status);
+    QCOMPARE(m_window->playbackTempoBpm(), tempo);
+    QCOMPARE(message->seen(), !report.isEmpty());
+    if (!report.isEmpty()) {
+      QCOMPARE(shown.icon, QMessageBox::Information);
+      QVERIFY2(shown.text.contains(report), qPrintable(shown.text));
+    }
+  }
+
+  void trackDialogListsTheTracksWithTheTuneChosen() {
+    offer(u"two.mid"_qs, twoTrackSong());
+    QStringList rows;
+    int chosen = 0;
+    WhenModal<tonarik::TrackDialog> answer([&](tonarik::TrackDialog& dialog) {
+      auto* table = dialog.findChild<QTableWidget*>(u"Tracks"_qs);
+      for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column) cells << table->item(row, column)->text();
+        rows << cells.join(u'|');
+      }
+      chosen = dialog.chosenTrack();
+      table->selectRow(1);
+      dialog.accept();
+    });
+    ShownMessage shown;
+    auto message = catchMessage(shown);
+    import();
+    QVERIFY(answer.seen());
+    QVERIFY(message->seen());
+    QVERIFY2(shown.text.contains(u"和音を一番高い音だけにしました: 1 か所"_qs), qPrintable(shown.text));
+    QCOMPARE(rows, (QStringList{u"2|Melody|Flute|2|C5|D5"_qs, u"3|Chords|Acoustic Grand Piano|3|C3|G3"_qs}));
+    QCOMPARE(chosen, 2);
+    // The chord's highest note, for two beats.
+    QCOMPARE(text1().toPlainText(), u"5×3　　*×6　　"_qs);
+    QCOMPARE(m_window->playbackTempoBpm(), 90);
+  }
+
+  void cancelledTrackDialogChangesNothing() {
+    offer(u"two.mid"_qs, twoTrackSong());
+    WhenModal<tonarik::TrackDialog> answer([](tonarik::TrackDialog& dialog) { dialog.reject(); });
+    import();
+    QVERIFY(answer.seen());
+    QCOMPARE(text1().toPlainText(), QString());
+    QCOMPARE(m_window->lastPitch(), tonarik::NoLastPitch);
+  }
+
+  void wholeMelodyIsOneUndoAndLastPitchFollows() {
+    // ド entered by hand, then a melody that starts and ends on ド.
+    control<QListWidget>("List1").item(0)->setSelected(true);
+    control<QListWidget>("List2").item(0)->setSelected(true);
+    m_window->AddNote();
+    QCOMPARE(text1().toPlainText(), u"1　　"_qs);
+    offer(u"tune.mml"_qs, "c d c");
+    import();
+    QCOMPARE(text1().toPlainText(), u"1　　→　　1　　2　　1　　"_qs);
+    QCOMPARE(m_window->lastPitch(), 0);
+    text1().undo();
+    QCOMPARE(text1().toPlainText(), u"1　　"_qs);
+  }
+
+  void damagedFileIsNamedAndTheTextStays_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("MIDI cut short") << u"cut.mid"_qs << twoTrackSong().left(30) << u"バイト目"_qs;
+    QTest::newRow("MML") << u"bad.mml"_qs << QByteArray("c d3") << u"1行4列: 音の長さ 3 は使えません"_qs;
+    QTest::newRow("RTTTL") << u"bad.rtttl"_qs << QByteArray("no colon") << u"1行9列: 名前の後の「:」がありません"_qs;
+  }
+  void damagedFileIsNamedAndTheTextStays() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    text1().setPlainText(u"3　　"_qs);
+    const QString path = offer(fileName, bytes);
+    ShownMessage shown;
+    auto message = catchMessage(shown);
+    import();
+    QVERIFY(message->seen());
+    QCOMPARE(shown.icon, QMessageBox::Warning);
+    QCOMPARE(shown.title, u"楽譜を読み込む"_qs);
+    QVERIFY2(shown.text.startsWith(u"楽譜を読み込めませんでした。\n"_qs + QDir::toNativeSeparators(path) + u'\n'),
+             qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
+    QCOMPARE(text1().toPlainText(), u"3　　"_qs);
+  }
+};
+
+QTEST_MAIN(ImportTest)
+#include "import_test.moc"
