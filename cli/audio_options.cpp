@@ -16,8 +16,9 @@ constexpr const char* Sine = "sine";
 }  // namespace
 
 void addAudioOptions(CLI::App& app, ConvertOptions& options) {
-  app.add_option("--tempo", options.tone.tempoBpm,
-                 "音声ファイルのテンポ: 1 分間の 4 分音符の数、30-300（既定 120）")
+  app.add_option_function<int>(
+         "--tempo", [&options](int bpm) { options.tempoBpm = bpm; },
+         "音声ファイルのテンポ: 1 分間の 4 分音符の数、30-300（既定は読み込んだ楽譜のテンポ、コードなら 120）")
       ->check(CLI::Range(MinTempoBpm, MaxTempoBpm).description(""))
       ->type_name("BPM");
   app.add_option_function<std::string>(

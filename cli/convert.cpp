@@ -1,5 +1,7 @@
 #include "convert.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -67,10 +69,18 @@ int runConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
 
   const std::string name = inputName(options.input);
   std::u16string text;
+  // An audio file of an imported melody sounds at the melody's own tempo,
+  // as the window plays it, unless --tempo says otherwise.
+  ConvertOptions effective = options;
+  effective.tone.tempoBpm = options.tempoBpm.value_or(DefaultTempoBpm);
   if (const InputFormat format = inputFormatOf(options); format != InputFormat::Code) {
-    const auto code = importedCode(options, format, err);
-    if (!code) return Failure;
-    text = *code;
+    const auto melody = importedCode(options, format, err);
+    if (!melody) return Failure;
+    text = melody->code;
+    if (!options.tempoBpm) {
+      effective.tone.tempoBpm =
+          std::clamp(static_cast<int>(std::lround(melody->tempoBpm)), MinTempoBpm, MaxTempoBpm);
+    }
   } else {
     const InputText input = readInputText(options.input, options.inputEncoding);
     if (input.failure) {
@@ -97,7 +107,7 @@ int runConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
 
   int status = options.check && !reading.problems.empty() ? ProblemsFound : Success;
   if (options.output) {
-    if (const auto failed = writeOutputFile(options, notesOf(reading.entries))) {
+    if (const auto failed = writeOutputFile(effective, notesOf(reading.entries))) {
       failure(err, *options.output, *failed);
       status = Failure;
     }

@@ -68,7 +68,7 @@ InputFormat inputFormatOf(const ConvertOptions& options) {
   return InputFormat::Code;
 }
 
-std::optional<std::u16string> importedCode(const ConvertOptions& options, InputFormat format, std::ostream& err) {
+std::optional<ImportedMelody> importedCode(const ConvertOptions& options, InputFormat format, std::ostream& err) {
   const std::string name = inputName(options.input);
   const auto fail = [&](const std::string& reason) {
     err << "tonarik-convert: " << name << ": " << reason << '\n';
@@ -93,7 +93,7 @@ std::optional<std::u16string> importedCode(const ConvertOptions& options, InputF
   const FittedMelody fitted = FitMelody(*read.voice);
   if (!fitted.error.empty()) return fail(toUtf8(fitted.error));
   for (const std::u16string& line : ReportLines(fitted.report)) err << name << ": " << toUtf8(line) << '\n';
-  return ComposeEntries(fitted.notes, true, NoLastPitch).text;
+  return ImportedMelody{ComposeEntries(fitted.notes, true, NoLastPitch).text, fitted.report.tempoBpm};
 }
 
 }  // namespace tonarik::cli

@@ -15,10 +15,15 @@ namespace tonarik::cli {
 // code file.
 InputFormat inputFormatOf(const ConvertOptions& options);
 
+struct ImportedMelody {
+  std::u16string code;
+  double tempoBpm = 120;  // the tempo found in the file
+};
+
 // The code of the melody in `options.input`, with the fitting's report on
 // `err` line by line as "NAME: line". Nothing when it cannot be read; the
 // reason is then on `err`, as "NAME:LINE:COLUMN: message" for a text melody
 // and "tonarik-convert: NAME: reason" otherwise.
-std::optional<std::u16string> importedCode(const ConvertOptions& options, InputFormat format, std::ostream& err);
+std::optional<ImportedMelody> importedCode(const ConvertOptions& options, InputFormat format, std::ostream& err);
 
 }  // namespace tonarik::cli

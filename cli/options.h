@@ -21,7 +21,8 @@ struct ConvertOptions {
   bool check = false;
   bool code = false;
   std::optional<std::string> output;  // -o FILE
-  ToneSettings tone;                  // --tempo, --wave: for audio files
+  ToneSettings tone;                  // --wave, and the tempo, for audio files
+  std::optional<int> tempoBpm;        // --tempo; else a melody's own tempo, else 120
   std::optional<InputFormat> from;    // --from; else by the input's extension
   std::optional<int> track;           // --track N, for a MIDI input
 

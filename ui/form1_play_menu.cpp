@@ -15,6 +15,7 @@
 
 #include "audio_file.h"
 #include "code_reader.h"
+#include "dialog_start_folder.h"
 #include "file_service.h"
 #include "form1.h"
 #include "form1_play_state.h"
@@ -181,7 +182,8 @@ void Form1::on_Xpt_triggered() {
 
   QStringList filters;
   for (const ExportFilter& filter : ExportFilters) filters.append(filter.filter);
-  const auto chosen = m_files.askSaveFileNameFiltered(this, ExportTitle, filters, m_play->exportFileName);
+  const auto chosen =
+      m_files.askSaveFileNameFiltered(this, ExportTitle, filters, dialogStartPath(m_play->exportFileName));
   if (!chosen) return;
 
   // The extension typed decides when it names one of the formats; else the

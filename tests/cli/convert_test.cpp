@@ -227,6 +227,23 @@ TEST(ToolOutput, WritesTheMelodyAsSound) {
     sf_close(file);
   }
 }
+
+// An imported melody sounds at its own tempo, as the window plays it, unless
+// --tempo says otherwise: one quarter note at 60 is a second, at 150 0.4 s.
+TEST(ToolOutput, SoundOfAMelodyTakesItsOwnTempo) {
+  Folder folder;
+  write(folder.path() / "slow.mml", "t60 c4");
+  for (const auto& [arguments, frames] : {std::pair{"-o slow.wav slow.mml", sf_count_t{44'100}},
+                                          std::pair{"-o slow.wav --tempo 150 slow.mml", sf_count_t{17'640}}}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(folder.run(arguments).status, 0);
+    SF_INFO info{};
+    SNDFILE* file = sf_open((folder.path() / "slow.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.frames, frames);
+    sf_close(file);
+  }
+}
 #endif
 
 TEST(ToolHelp, IsJapaneseAndNamesEveryOption) {
