@@ -527,14 +527,28 @@ MelodyVoice MidiTrackVoice(const MidiSong& song, int trackNumber) {
     }
   };
 
+  // Music programs and players roll a chord: abc2midi, for one, strikes
+  // its notes 10 ticks apart. Notes struck within a 32nd note of the first,
+  // while it is held longer than that, are one chord; a grace note that ends
+  // at once stays a note of its own.
+  const auto struckTogether = [&](const MidiNote& first, const MidiNote& later) {
+    if (later.onTick == first.onTick) return true;
+    // Eight 32nd notes make a quarter: ticks times 8 against ticks per quarter.
+    const long long quarter = song.ticksPerQuarter;
+    return (later.onTick - first.onTick) * 8 < quarter && (first.offTick - first.onTick) * 8 >= quarter;
+  };
   for (std::size_t i = 0; i < notes.size();) {
     const long long tick = notes[i].onTick;
     std::size_t end = i;
-    while (end < notes.size() && notes[end].onTick == tick) ++end;
+    std::size_t topIndex = i;
+    while (end < notes.size() && struckTogether(notes[i], notes[end])) {
+      if (notes[end].pitch > notes[topIndex].pitch) topIndex = end;
+      ++end;
+    }
     endsBefore(tick + 1);  // an end at this very tick comes before the strike
     const std::size_t moment = momentReduced.size();
     momentReduced.push_back(end - i > 1);
-    const MidiNote& top = notes[i];
+    const MidiNote& top = notes[topIndex];
     if (sounding && top.pitch < curPitch) {
       // Struck under the sounding note: all of them wait, highest first.
       for (std::size_t k = i; k < end; ++k) waiting.push(Waiting{notes[k].pitch, notes[k].offTick, moment});

@@ -246,6 +246,14 @@ INSTANTIATE_TEST_SUITE_P(
         VoiceCase{"HeldChordStaysOutUnderAStaccatoTune",
                   Track().on(0, 0, 48).on(0, 0, 76).off(24, 0, 76).on(72, 0, 77).off(24, 0, 77).off(72, 0, 48),
                   {{76, 0, 0.25}, {77, 1, 0.25}}, 1},
+        // Struck 2 ticks apart (96 per quarter), as programs roll a chord.
+        VoiceCase{"RolledChordGivesItsTopNote",
+                  Track().on(0, 0, 57).on(2, 0, 64).on(2, 0, 69).off(92, 0, 57).off(0, 0, 64).off(0, 0, 69)
+                      .melody(0, {{62, 96}}),
+                  {{69, 0, 1}, {62, 1, 1}}, 1},
+        VoiceCase{"GraceNoteShorterThanAThirtySecondStaysANote",
+                  Track().on(0, 0, 74).on(4, 0, 72).off(2, 0, 74).off(90, 0, 72),
+                  {{74, 0, 6.0 / 96}, {72, 6.0 / 96, 90.0 / 96}}, 0},
         VoiceCase{"DrumNotesInAMixedTrackLeftOut",
                   Track().on(0, 9, 81).on(0, 0, 60).off(96, 9, 81).off(0, 0, 60), {{60, 0, 1}}, 0}));
 

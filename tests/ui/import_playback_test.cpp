@@ -1,0 +1,165 @@
+// A melody from each outside format, end to end: a MIDI file written by a
+// music program, an MML line and an RTTTL ringtone go in through
+// File > 読み込み, become code in Text1 and play back through 再生 as the
+// melody, at the tempo found in the file.
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "application_setup.h"
+#include "form1.h"
+#include "recording_services.h"
+#include "tone_renderer.h"
+#include "track_dialog.h"
+
+using tonarik::CodeNote;
+using tonarik::Form1;
+using tonarik::testing::RecordingAudioOutput;
+using tonarik::testing::RecordingFileService;
+using tonarik::testing::RecordingShellService;
+
+namespace {
+
+// The tables' indexes: pitch, register and length.
+constexpr std::int16_t Do = 0, Re = 1, Mi = 2, Fa = 3, So = 4, La = 5, Si = 6, Rest = 7;
+constexpr std::int16_t Middle = 0, Low = 1, High = 2;
+constexpr std::int16_t Quarter = 0, DottedEighth = 1, Eighth = 2, Whole = 4, Half = 6;
+
+CodeNote note(std::int16_t pitch, std::int16_t length, std::int16_t reg = Middle, std::int16_t sharp = 0) {
+  return {pitch, sharp, reg, length};
+}
+
+using Melody = std::vector<CodeNote>;
+
+Melody operator+(Melody a, const Melody& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The folk tune of tests/fixtures/sakura.abc, phrase by phrase.
+const Melody SakuraA = {note(La, Quarter), note(La, Quarter), note(Si, Half)};
+const Melody SakuraB = {note(La, Quarter), note(Si, Quarter), note(Do, Quarter, High), note(Si, Quarter),
+                        note(La, Quarter), note(Si, Eighth),  note(La, Eighth),       note(Fa, Half)};
+const Melody SakuraC = {note(Mi, Quarter), note(Do, Quarter), note(Mi, Quarter), note(Fa, Quarter),
+                        note(Mi, Quarter), note(Mi, Eighth),  note(Do, Eighth),  note(Si, Half, Low)};
+const Melody SakuraEnd = {note(Mi, Quarter), note(Fa, Quarter), note(Si, Eighth), note(La, Eighth),
+                          note(Fa, Quarter), note(Mi, Whole)};
+const QString SakuraCodeA = u"6　　→　　6　　7　　*×6　　"_qs;
+const QString SakuraCodeB = u"6　　7　　1×5　　7　　6　　7　　*×2　　6　　*×2　　4　　*×6　　"_qs;
+const QString SakuraCodeC = u"3　　1　　3　　4　　3　　→　　3　　*×2　　1　　*×2　　7×2　　*×6　　"_qs;
+const QString SakuraCodeEnd = u"3　　4　　7　　*×2　　6　　*×2　　4　　3　　*×4　　"_qs;
+
+QByteArray fixture(const char* name) {
+  QFile file(QStringLiteral(TONARIK_FIXTURES_DIR "/") + QString::fromLatin1(name));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read fixture %s", name);
+  return file.readAll();
+}
+
+// Runs `handle` on the first visible modal dialog of type T; the dialogs run
+// their own event loop, so the check rides on a timer.
+template <typename T>
+class WhenModal {
+ public:
+  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      m_timer.stop();
+      m_seen = true;
+      m_handle(*dialog);
+    });
+    m_timer.start(10);
+  }
+  bool seen() const { return m_seen; }
+
+ private:
+  std::function<void(T&)> m_handle;
+  QTimer m_timer;
+  bool m_seen = false;
+};
+
+}  // namespace
+
+class ImportPlaybackTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { tonarik::setUpApplication(*qApp); }
+
+  void importedMelodyPlaysBack_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("tracksAsked");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<Melody>("melody");
+    QTest::addColumn<int>("tempo");
+
+    // abc2midi's file: the tempo track, the tune, an accompaniment of more
+    // notes and a wood block on the drum channel above the tune.
+    QTest::newRow("MIDI from a music program")
+        << u"sakura.mid"_qs << fixture("sakura.mid") << true
+        << SakuraCodeA + SakuraCodeA + SakuraCodeB + SakuraCodeC + SakuraCodeB + SakuraCodeC + SakuraCodeA +
+               SakuraCodeA + SakuraCodeEnd
+        << SakuraA + SakuraA + SakuraB + SakuraC + SakuraB + SakuraC + SakuraA + SakuraA + SakuraEnd << 80;
+    QTest::newRow("MML line") << u"scale.mml"_qs << QByteArray("t140 l8 o4 cdefgab>c4\n") << false
+                              << u"1　　*×2　　2　　*×2　　3　　*×2　　4　　*×2　　5　　*×2　　6　　*×2　　7　　*×2　　1×5　　"_qs
+                              << Melody{note(Do, Eighth), note(Re, Eighth), note(Mi, Eighth), note(Fa, Eighth),
+                                        note(So, Eighth), note(La, Eighth), note(Si, Eighth), note(Do, Quarter, High)}
+                              << 140;
+    // Written an octave above the phone's registers: the whole tune moves down.
+    QTest::newRow("RTTTL ringtone")
+        << u"tonarik.rtttl"_qs << QByteArray("Tonarik:d=8,o=5,b=112:c,e,g,c6,4p,g,4c6,2a#,8d#6.\n") << false
+        << u"1　　*×2　　3　　*×2　　5　　*×2　　1×5　　*×2　　0　　5　　*×2　　1×5　　6×2　　*×6　　2×6　　*　　"_qs
+        << Melody{note(Do, Eighth),       note(Mi, Eighth),        note(So, Eighth),
+                  note(Do, Eighth, High), note(Rest, Quarter),     note(So, Eighth),
+                  note(Do, Quarter, High), note(La, Half, Middle, 1), note(Re, DottedEighth, High, 1)}
+        << 112;
+  }
+
+  void importedMelodyPlaysBack() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, tracksAsked);
+    QFETCH(QString, code);
+    QFETCH(Melody, melody);
+    QFETCH(int, tempo);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    RecordingShellService shell;
+    RecordingFileService files;
+    RecordingAudioOutput audio;
+    Form1 window(shell, files, audio);
+    window.show();
+    files.openAnswer = tonarik::ChosenFile{path, 0};
+    // The track the dialog proposes is taken as it is; a report of what was
+    // adjusted is read and closed.
+    WhenModal<tonarik::TrackDialog> tracks([](tonarik::TrackDialog& dialog) { dialog.accept(); });
+    WhenModal<QMessageBox> report([](QMessageBox& box) { box.accept(); });
+    window.findChild<QAction*>(u"Imp"_qs)->trigger();
+    QCOMPARE(tracks.seen(), tracksAsked);
+    QCOMPARE(window.findChild<QPlainTextEdit*>(u"Text1"_qs)->toPlainText(), code);
+
+    window.findChild<QAction*>(u"Ply"_qs)->trigger();
+    QVERIFY(audio.sounding());
+    const tonarik::ToneSettings settings{.tempoBpm = tempo};
+    audio.advanceTo(tonarik::Timeline(melody, settings).back().lastSample + 1);
+    QTRY_VERIFY(!audio.sounding());
+    QCOMPARE(audio.queued, tonarik::RenderAll(melody, settings));
+  }
+};
+
+QTEST_MAIN(ImportPlaybackTest)
+#include "import_playback_test.moc"
