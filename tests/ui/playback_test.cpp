@@ -11,11 +11,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <vector>
 
 #include "form1.h"
+#include "modal_dialogs.h"
 #include "recording_services.h"
 #include "tone_renderer.h"
 
@@ -23,9 +22,12 @@ using tonarik::CodeNote;
 using tonarik::Form1;
 using tonarik::ToneSettings;
 using tonarik::Waveform;
+using tonarik::testing::catchMessage;
 using tonarik::testing::RecordingAudioOutput;
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
+using tonarik::testing::ShownMessage;
+using tonarik::testing::WhenModal;
 
 namespace {
 
@@ -66,42 +68,6 @@ struct Window {
     return spans;
   }
 };
-
-// Runs `handle` on the first visible modal dialog of type T; the dialogs run
-// their own event loop, so the check rides on a timer.
-template <typename T>
-class WhenModal {
- public:
-  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      m_timer.stop();
-      m_seen = true;
-      m_handle(*dialog);
-    });
-    m_timer.start(10);
-  }
-  bool seen() const { return m_seen; }
-
- private:
-  std::function<void(T&)> m_handle;
-  QTimer m_timer;
-  bool m_seen = false;
-};
-
-struct ShownMessage {
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QString title;
-  QString text;
-};
-
-WhenModal<QMessageBox> catchMessage(ShownMessage& shown) {
-  return WhenModal<QMessageBox>([&shown](QMessageBox& box) {
-    shown = {box.icon(), box.windowTitle(), box.text()};
-    box.accept();
-  });
-}
 
 QByteArray headOf(const QString& path, int size) {
   QFile file(path);
@@ -268,7 +234,7 @@ void PlaybackTest::noDeviceWarnsAndChangesNothing() {
   ShownMessage shown;
   auto watch = catchMessage(shown);
   window.trigger("Ply");
-  QVERIFY(watch.seen());
+  QVERIFY(watch->seen());
   QCOMPARE(shown.icon, QMessageBox::Warning);
   QCOMPARE(shown.text, u"音を出す装置が見つかりません。\n音声の出力先がありません。"_qs);
   QCOMPARE(window.status.text(), u"4分音符のドで、中音域、#なしを入力しました"_qs);
@@ -281,7 +247,7 @@ void PlaybackTest::noDeviceWarnsAndChangesNothing() {
   ShownMessage stopped;
   auto watchStopped = catchMessage(stopped);
   window.trigger("Ply");
-  QTRY_VERIFY(watchStopped.seen());
+  QTRY_VERIFY(watchStopped->seen());
   QCOMPARE(stopped.text, u"音が途中で止まりました。\n音声の出力が止まりました。"_qs);
   QVERIFY(!window.audio.sounding());
   QCOMPARE(window.sounding(), Span(-1, -1));
@@ -380,7 +346,7 @@ void PlaybackTest::exportFailureAndNothingToExport() {
     ShownMessage shown;
     auto watch = catchMessage(shown);
     window.trigger("Xpt");
-    QVERIFY(watch.seen());
+    QVERIFY(watch->seen());
     QCOMPARE(shown.icon, QMessageBox::Warning);
     QCOMPARE(shown.title, u"音声ファイルに書き出す"_qs);
     QVERIFY2(shown.text.startsWith(u"音声ファイルを書き出せませんでした。\n"_qs + QDir::toNativeSeparators(path) + u"\n"_qs),
