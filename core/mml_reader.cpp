@@ -56,7 +56,7 @@ class MmlParser {
       if (seen.count == 0) continue;
       std::u16string text = position(seen.line, seen.column) + u"コマンド「" + static_cast<char16_t>(c) +
                             u"」を読み飛ばしました";
-      if (seen.count > 1) text += u" (全部で " + decimalText(seen.count) + u" 回)";
+      if (seen.count > 1) text += u"（全部で " + decimalText(seen.count) + u" 回）";
       m_voice.warnings.push_back(std::move(text));
       m_voice.skippedCommands += seen.count;
     }
@@ -206,7 +206,7 @@ class MmlParser {
     if (!value) return std::nullopt;
     if (!isLengthNumber(*value))
       return TextReadError{here.line, here.column,
-                           u"音の長さ " + decimalText(*value) + u" は使えません (1, 2, 4, 8, 16, 32, 64)"};
+                           u"音の長さ " + decimalText(*value) + u" は使えません（1, 2, 4, 8, 16, 32, 64）"};
     return dotted(4.0 / *value);
   }
 
@@ -249,7 +249,7 @@ class MmlParser {
     while (!m_cursor.atEnd()) {
       const char c = m_cursor.peek();
       if (c != ';' && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-        warn(line, column, u"「;」から後のパートは読みませんでした (最初のパートだけを読みます)");
+        warn(line, column, u"「;」から後のパートは読みませんでした（最初のパートだけを読みます）");
         return;
       }
       m_cursor.advance();

@@ -32,7 +32,7 @@ class RtttlParser {
 
   TextMelodyReading read() {
     while (!m_cursor.atEnd() && m_cursor.peek() != ':') m_cursor.advance();
-    if (m_cursor.atEnd()) return failure(u"名前の後の「:」がありません (名前:d=4,o=6,b=63:音符 の形です)");
+    if (m_cursor.atEnd()) return failure(u"名前の後の「:」がありません（名前:d=4,o=6,b=63:音符 の形です）");
     m_cursor.advance();
     if (auto error = settings()) return {std::nullopt, *error};
     if (auto error = notes()) return {std::nullopt, *error};
@@ -108,13 +108,13 @@ class RtttlParser {
     if (const auto value = m_cursor.number()) {
       if (!isDuration(*value))
         return TextReadError{durationAt.line, durationAt.column,
-                             u"長さ " + decimalText(*value) + u" は使えません (1, 2, 4, 8, 16, 32, 64)"};
+                             u"長さ " + decimalText(*value) + u" は使えません（1, 2, 4, 8, 16, 32, 64）"};
       duration = *value;
     }
     const char letter = lower(m_cursor.peek());
     const bool rest = letter == 'p';
     if (!rest && (letter < 'a' || letter > 'h'))
-      return m_cursor.errorHere(characterText(m_cursor.peek()) + u"は音符ではありません (a から g、休符は p)");
+      return m_cursor.errorHere(characterText(m_cursor.peek()) + u"は音符ではありません（a から g、休符は p）");
     m_cursor.advance();
     int semitone = rest ? 0 : LetterSemitone[static_cast<std::size_t>(letter - 'a')];
     if (m_cursor.peek() == '#') {
