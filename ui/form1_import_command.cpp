@@ -1,4 +1,5 @@
-// The File menu's import command: a melody from a MIDI, MML or RTTTL file, fitted to the phone and appended as code.
+// The File menu's import command: a melody from a MIDI, MML or RTTTL file,
+// fitted to the phone and appended as code.
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -99,7 +100,7 @@ void Form1::on_Imp_triggered() {
   // The first import starts where the save dialog would; later ones where
   // the last melody came from.
   const QString folder =
-      QFileInfo(m_importFileName.isEmpty() ? dialogStartPath(m_saveFileName) : m_importFileName).absolutePath();
+      m_importFileName.isEmpty() ? dialogStartFolder(m_saveFileName) : QFileInfo(m_importFileName).absolutePath();
   const auto chosen = m_files.askOpenFileName(this, ImportDialogTitle, ImportDialogFilters, folder);
   if (!chosen) return;
   m_importFileName = chosen->path;
@@ -149,6 +150,5 @@ void Form1::on_Imp_triggered() {
                              QStringLiteral("電話機で入力できるように直しました。\n\n") + lines.join(u'\n'));
   }
 }
-
 
 }  // namespace tonarik
