@@ -418,6 +418,13 @@ int DefaultMidiTrack(const MidiSong& song) {
   return best;
 }
 
+int MidiTrackToImport(const MidiSong& song) {
+  if (const int track = DefaultMidiTrack(song)) return track;
+  for (const MidiTrack& track : song.tracks)
+    if (!track.notes.empty()) return track.number;
+  return 0;
+}
+
 MelodyVoice MidiTrackVoice(const MidiSong& song, int trackNumber) {
   MelodyVoice voice;
   if (!song.tempos.empty()) voice.tempoBpm = song.tempos.front().bpm;

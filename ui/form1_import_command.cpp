@@ -82,9 +82,7 @@ VoiceOrFailure readMidiMelody(const QByteArray& bytes, QWidget* parent) {
   std::vector<MidiTrack> withNotes;
   for (const MidiTrack& track : reading.song->tracks)
     if (!track.notes.empty()) withNotes.push_back(track);
-  int trackNumber = DefaultMidiTrack(*reading.song);
-  // A file of drums alone still gives its drums.
-  if (trackNumber == 0 && !withNotes.empty()) trackNumber = withNotes.front().number;
+  int trackNumber = MidiTrackToImport(*reading.song);
   if (withNotes.size() > 1) {
     TrackDialog dialog(withNotes, trackNumber, parent);
     if (dialog.exec() != QDialog::Accepted) return {};
