@@ -50,6 +50,14 @@ struct Window {
     form.show();
   }
   void trigger(const char* action) { form.findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
+  // Selects `span` as the user would; (-1, -1) leaves the cursor alone.
+  void select(Span span) {
+    if (span.first < 0) return;
+    QTextCursor cursor(text.document());
+    cursor.setPosition(span.first);
+    cursor.setPosition(span.second, QTextCursor::KeepAnchor);
+    text.setTextCursor(cursor);
+  }
 
   // The stretch with a background (the sounding entry), or (-1, -1).
   Span sounding() const {
@@ -116,12 +124,7 @@ void PlaybackTest::playsAndHighlightsEntryByEntry() {
   QFETCH(std::vector<CodeNote>, notes);
   QFETCH(QList<Span>, highlights);
   Window window(code);
-  if (selection.first >= 0) {
-    QTextCursor cursor(window.text.document());
-    cursor.setPosition(selection.first);
-    cursor.setPosition(selection.second, QTextCursor::KeepAnchor);
-    window.text.setTextCursor(cursor);
-  }
+  window.select(selection);
   const QTextCursor userCursor = window.text.textCursor();
 
   window.trigger("Ply");
@@ -216,12 +219,7 @@ void PlaybackTest::nothingToPlay() {
   QFETCH(Span, selection);
   QFETCH(QString, status);
   Window window(code);
-  if (selection.first >= 0) {
-    QTextCursor cursor(window.text.document());
-    cursor.setPosition(selection.first);
-    cursor.setPosition(selection.second, QTextCursor::KeepAnchor);
-    window.text.setTextCursor(cursor);
-  }
+  window.select(selection);
   window.trigger("Ply");
   QCOMPARE(window.audio.starts, 0);
   QCOMPARE(window.status.text(), status);
