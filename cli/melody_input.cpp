@@ -1,7 +1,6 @@
 #include "melody_input.h"
 
 #include <exception>
-#include <vector>
 
 #include "code_input.h"
 #include "entry_composer.h"
