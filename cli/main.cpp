@@ -1,4 +1,5 @@
-// tonarik-convert: reads a code file and lists, checks or rewrites it.
+// tonarik-convert: reads a code file or a melody file and lists, checks or
+// rewrites it as code, or writes it as an audio file.
 // Only the command line is parsed here; convert.cpp does the work.
 #include <CLI/CLI.hpp>
 #include <iostream>

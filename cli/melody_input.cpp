@@ -1,7 +1,6 @@
 #include "melody_input.h"
 
 #include <exception>
-#include <vector>
 
 #include "code_input.h"
 #include "entry_composer.h"
@@ -25,12 +24,7 @@ struct VoiceOrFailure {
 VoiceOrFailure midiVoice(const std::string& bytes, std::optional<int> track) {
   const MidiReading reading = ReadMidi(bytes);
   if (!reading.song) return {std::nullopt, toUtf8(reading.error), {}};
-  int number = track.value_or(DefaultMidiTrack(*reading.song));
-  if (!track && number == 0) {
-    // A file of drums alone still gives its drums.
-    for (const MidiTrack& candidate : reading.song->tracks)
-      if (!candidate.notes.empty() && number == 0) number = candidate.number;
-  }
+  const int number = track.value_or(MidiTrackToImport(*reading.song));
   if (track) {
     const MidiTrack* chosen = nullptr;
     for (const MidiTrack& candidate : reading.song->tracks)

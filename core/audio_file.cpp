@@ -149,7 +149,7 @@ std::optional<std::string> EncodeAudio(std::span<const CodeNote> notes, ToneSett
   (void)notes;
   (void)settings;
   (void)format;
-  if (failure) *failure = "この版は音声ファイルの書き出しに対応していません (audio output not available in this build)";
+  if (failure) *failure = "この版は音声ファイルの書き出しに対応していません（audio output not available in this build）";
   return std::nullopt;
 #endif
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "note_tables.h"
+#include "utf16.h"
 
 namespace tonarik {
 namespace {
@@ -54,8 +55,6 @@ bool isOneOf(std::u16string_view set, char16_t c) { return set.find(c) != std::u
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool isPitchKey(char16_t c) { return c >= RestKey && c <= LastPitchKey; }
 bool isKeyStart(char16_t c) { return isPitchKey(c) || c == Star || c == Arrow; }
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 std::int16_t pitchIndexOf(char16_t key) {
   return key == RestKey ? PitchRest : static_cast<std::int16_t>(key - u'1');

@@ -118,7 +118,7 @@ FittedMelody FitMelody(const MelodyVoice& voice) {
   for (const VoiceNote& note : voice.notes) {
     if (!std::isfinite(note.onsetBeats) || !std::isfinite(note.durationBeats) || note.onsetBeats < 0 ||
         note.onsetBeats + std::max(note.durationBeats, 0.0) > LongestMelodyBeats) {
-      fitted.error = u"曲が長すぎます (4分音符で 100000 拍まで)";
+      fitted.error = u"曲が長すぎます（4分音符で 100000 拍まで）";
       return fitted;
     }
   }
@@ -208,7 +208,7 @@ std::vector<std::u16string> ReportLines(const FittingReport& report) {
     lines.push_back(u"和音を一番高い音だけにしました: " + decimal(report.chordsReduced) + u" か所");
   if (report.skippedCommands != 0)
     lines.push_back(u"読み飛ばしたコマンド: " + decimal(report.skippedCommands));
-  lines.push_back(u"テンポ: " + TempoText(report.tempoBpm) + u" (電話機のテンポは手で設定してください)");
+  lines.push_back(u"テンポ: " + TempoText(report.tempoBpm) + u"（電話機のテンポは手で設定してください）");
   for (const std::u16string& warning : report.warnings) lines.push_back(warning);
   return lines;
 }

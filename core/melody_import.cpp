@@ -20,9 +20,7 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;
   text.remove_prefix(text.size() - end.size());
   for (std::size_t i = 0; i < end.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != end[i]) return false;
+    if (asciiLower(text[i]) != end[i]) return false;
   }
   return true;
 }
@@ -41,7 +39,7 @@ std::string MelodyTextAsUtf8(std::string_view bytes) {
 }
 
 std::u16string TextReadErrorLine(const TextReadError& error) {
-  return decimalText(error.line) + u"行" + decimalText(error.column) + u"列: " + error.message;
+  return positionText(error.line, error.column) + error.message;
 }
 
 }  // namespace tonarik

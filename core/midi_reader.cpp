@@ -14,6 +14,7 @@
 
 #include "general_midi.h"
 #include "shift_jis.h"
+#include "utf8.h"
 
 namespace tonarik {
 
@@ -109,53 +110,24 @@ class Cursor {
 // Names are UTF-8 in newer files and code page 932 in many Japanese ones;
 // bytes that are neither show their ASCII part, with "?" for each other byte.
 std::u16string nameText(std::string_view bytes) {
-  const auto printable = [](char32_t c) { return (c < 0x20 || c == 0x7F) ? U' ' : c; };
+  const auto printable = [](char16_t c) { return (c < 0x20 || c == 0x7F) ? u' ' : c; };
   std::u16string out;
-  bool utf8 = true;
-  for (std::size_t i = 0; i < bytes.size() && utf8;) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    const std::size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : 4;
-    if (extra == 4 || extra >= bytes.size() - i) {
-      utf8 = extra == 0;
-      if (!utf8) break;
-    }
-    char32_t c = extra == 0 ? lead : (lead & (0x3F >> extra));
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<std::uint8_t>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) utf8 = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
-    if (c < Smallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) utf8 = false;
-    if (!utf8) break;
-    c = printable(c);
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    i += extra + 1;
-  }
-  if (!utf8) {
-    out.clear();
+  if (DecodedText utf8 = fromUtf8(bytes); utf8.invalidSequences == 0) {
+    out = std::move(utf8.text);
+  } else {
     try {
-      DecodedText decoded = fromCodePage932(bytes);
-      if (decoded.invalidSequences == 0) {
-        for (char16_t& ch : decoded.text) ch = ch < 0x20 || ch == 0x7F ? u' ' : ch;
-        out = std::move(decoded.text);
-        utf8 = true;  // read; skip the fallback below
-      }
+      if (DecodedText decoded = fromCodePage932(bytes); decoded.invalidSequences == 0) out = std::move(decoded.text);
     } catch (const std::runtime_error&) {
       // No converter on this system: the fallback below still shows the ASCII part.
     }
-  }
-  if (!utf8) {
-    for (const char ch : bytes) {
-      const auto b = static_cast<std::uint8_t>(ch);
-      out += b >= 0x80 ? u'?' : static_cast<char16_t>(printable(b));
+    if (out.empty()) {
+      for (const char ch : bytes) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        out += b >= 0x80 ? u'?' : static_cast<char16_t>(b);
+      }
     }
   }
+  for (char16_t& ch : out) ch = printable(ch);
   while (!out.empty() && out.back() == u' ') out.pop_back();
   if (out.size() > MaxNameChars) out.resize(MaxNameChars);
   return out;
@@ -444,6 +416,13 @@ int DefaultMidiTrack(const MidiSong& song) {
     }
   }
   return best;
+}
+
+int MidiTrackToImport(const MidiSong& song) {
+  if (const int track = DefaultMidiTrack(song)) return track;
+  for (const MidiTrack& track : song.tracks)
+    if (!track.notes.empty()) return track.number;
+  return 0;
 }
 
 MelodyVoice MidiTrackVoice(const MidiSong& song, int trackNumber) {

@@ -57,6 +57,11 @@ MidiReading ReadMidi(std::string_view bytes);
 // The track a user most likely means; 0 when no track has notes.
 int DefaultMidiTrack(const MidiSong& song);
 
+// The track an import reads when the user names none: DefaultMidiTrack, or
+// else the first track with notes, so that a file of drums alone still gives
+// its drums; 0 when no track has notes.
+int MidiTrackToImport(const MidiSong& song);
+
 // The chosen track as one voice: the highest sounding note at each moment.
 MelodyVoice MidiTrackVoice(const MidiSong& song, int trackNumber);
 

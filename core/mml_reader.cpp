@@ -16,18 +16,6 @@ constexpr int HighestTempo = 999;
 // Semitones above C of the note letters a-g.
 constexpr std::array<int, 7> LetterSemitone = {9, 11, 0, 2, 4, 5, 7};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isLengthNumber(int value) {
-  for (int allowed : {1, 2, 4, 8, 16, 32, 64})
-    if (value == allowed) return true;
-  return false;
-}
-
-std::u16string position(int line, int column) {
-  return decimalText(line) + u"行" + decimalText(column) + u"列: ";
-}
-
 struct FirstSeen {
   int line = 0;
   int column = 0;
@@ -42,7 +30,7 @@ class MmlParser {
     while (true) {
       m_cursor.skipBlanks();
       if (m_cursor.atEnd()) break;
-      const char c = lower(m_cursor.peek());
+      const char c = asciiLower(m_cursor.peek());
       if (c == ';') {
         otherParts();
         break;
@@ -54,9 +42,9 @@ class MmlParser {
     for (std::size_t c = 0; c < m_skipped.size(); ++c) {
       const FirstSeen& seen = m_skipped[c];
       if (seen.count == 0) continue;
-      std::u16string text = position(seen.line, seen.column) + u"コマンド「" + static_cast<char16_t>(c) +
+      std::u16string text = positionText(seen.line, seen.column) + u"コマンド「" + static_cast<char16_t>(c) +
                             u"」を読み飛ばしました";
-      if (seen.count > 1) text += u" (全部で " + decimalText(seen.count) + u" 回)";
+      if (seen.count > 1) text += u"（全部で " + decimalText(seen.count) + u" 回）";
       m_voice.warnings.push_back(std::move(text));
       m_voice.skippedCommands += seen.count;
     }
@@ -204,9 +192,9 @@ class MmlParser {
     const TextReadError here = m_cursor.errorHere(u"");
     const auto value = m_cursor.number();
     if (!value) return std::nullopt;
-    if (!isLengthNumber(*value))
+    if (!isNoteLengthNumber(*value))
       return TextReadError{here.line, here.column,
-                           u"音の長さ " + decimalText(*value) + u" は使えません (1, 2, 4, 8, 16, 32, 64)"};
+                           u"音の長さ " + decimalText(*value) + u" は使えません（1, 2, 4, 8, 16, 32, 64）"};
     return dotted(4.0 / *value);
   }
 
@@ -249,7 +237,7 @@ class MmlParser {
     while (!m_cursor.atEnd()) {
       const char c = m_cursor.peek();
       if (c != ';' && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-        warn(line, column, u"「;」から後のパートは読みませんでした (最初のパートだけを読みます)");
+        warn(line, column, u"「;」から後のパートは読みませんでした（最初のパートだけを読みます）");
         return;
       }
       m_cursor.advance();
@@ -257,7 +245,7 @@ class MmlParser {
   }
 
   void warn(int line, int column, std::u16string_view text) {
-    m_voice.warnings.push_back(position(line, column) + std::u16string(text));
+    m_voice.warnings.push_back(positionText(line, column) + std::u16string(text));
   }
 
   TextCursor m_cursor;

@@ -14,25 +14,13 @@ constexpr int HighestBeatsPerMinute = 999;
 // Semitones above C of the note letters a-h (h is b, as in German names).
 constexpr std::array<int, 8> LetterSemitone = {9, 11, 0, 2, 4, 5, 7, 11};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool isDuration(int value) {
-  for (int allowed : {1, 2, 4, 8, 16, 32, 64})
-    if (value == allowed) return true;
-  return false;
-}
-
-std::u16string position(int line, int column) {
-  return decimalText(line) + u"行" + decimalText(column) + u"列: ";
-}
-
 class RtttlParser {
  public:
   explicit RtttlParser(std::string_view text) : m_cursor(text) {}
 
   TextMelodyReading read() {
     while (!m_cursor.atEnd() && m_cursor.peek() != ':') m_cursor.advance();
-    if (m_cursor.atEnd()) return failure(u"名前の後の「:」がありません (名前:d=4,o=6,b=63:音符 の形です)");
+    if (m_cursor.atEnd()) return failure(u"名前の後の「:」がありません（名前:d=4,o=6,b=63:音符 の形です）");
     m_cursor.advance();
     if (auto error = settings()) return {std::nullopt, *error};
     if (auto error = notes()) return {std::nullopt, *error};
@@ -47,7 +35,7 @@ class RtttlParser {
   std::optional<TextReadError> settings() {
     while (true) {
       m_cursor.skipBlanks();
-      const char c = lower(m_cursor.peek());
+      const char c = asciiLower(m_cursor.peek());
       if (c == ':') {
         m_cursor.advance();
         return std::nullopt;
@@ -71,7 +59,7 @@ class RtttlParser {
         return TextReadError{valueAt.line, valueAt.column, std::u16string(what)};
       };
       if (c == 'd') {
-        if (!isDuration(*value)) return wrong(u"d は 1, 2, 4, 8, 16, 32, 64 のどれかです");
+        if (!isNoteLengthNumber(*value)) return wrong(u"d は 1, 2, 4, 8, 16, 32, 64 のどれかです");
         m_duration = *value;
       } else if (c == 'o') {
         if (*value > 9) return wrong(u"o は 0 から 9 までです");
@@ -80,7 +68,7 @@ class RtttlParser {
         if (*value < 1 || *value > HighestBeatsPerMinute) return wrong(u"b は 1 から 999 までです");
         m_beatsPerMinute = *value;
       } else {
-        m_voice.warnings.push_back(position(line, column) + u"知らない設定を読み飛ばしました");
+        m_voice.warnings.push_back(positionText(line, column) + u"知らない設定を読み飛ばしました");
         ++m_voice.skippedCommands;
       }
     }
@@ -106,15 +94,15 @@ class RtttlParser {
     const TextReadError durationAt = m_cursor.errorHere(u"");
     int duration = m_duration;
     if (const auto value = m_cursor.number()) {
-      if (!isDuration(*value))
+      if (!isNoteLengthNumber(*value))
         return TextReadError{durationAt.line, durationAt.column,
-                             u"長さ " + decimalText(*value) + u" は使えません (1, 2, 4, 8, 16, 32, 64)"};
+                             u"長さ " + decimalText(*value) + u" は使えません（1, 2, 4, 8, 16, 32, 64）"};
       duration = *value;
     }
-    const char letter = lower(m_cursor.peek());
+    const char letter = asciiLower(m_cursor.peek());
     const bool rest = letter == 'p';
     if (!rest && (letter < 'a' || letter > 'h'))
-      return m_cursor.errorHere(characterText(m_cursor.peek()) + u"は音符ではありません (a から g、休符は p)");
+      return m_cursor.errorHere(characterText(m_cursor.peek()) + u"は音符ではありません（a から g、休符は p）");
     m_cursor.advance();
     int semitone = rest ? 0 : LetterSemitone[static_cast<std::size_t>(letter - 'a')];
     if (m_cursor.peek() == '#') {

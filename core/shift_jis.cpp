@@ -1,9 +1,9 @@
 #include "shift_jis.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -13,35 +13,17 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#else
-#include <iconv.h>
-
-#include <bit>
-#include <cerrno>
-#include <cstring>
-#include <string_view>
 #endif
+
+#include "code_page_932.h"
+#include "utf16.h"
 
 namespace tonarik {
 namespace {
 
+using namespace code_page_932;
+
 constexpr char Substitute = '?';
-
-// Code page 932 has nothing outside the Basic Multilingual Plane, so the
-// surrogates are settled here, the same way on every platform, and the
-// platform converter only ever sees whole BMP characters.
-bool isSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Characters that Windows maps onto single bytes of their own, which glibc
-// lacks: written here on every platform, so both write the same file.
-std::optional<char> oneToOneByte(char16_t c) {
-  if (c == 0x0080) return '\x80';
-  if (c == 0xF8F0) return '\xA0';
-  if (c >= 0xF8F1 && c <= 0xF8F3) return static_cast<char>(0xFD + (c - 0xF8F1));
-  return std::nullopt;
-}
 
 // No character of code page 932 takes more than two bytes.
 constexpr std::size_t MaxBytesPerUnit = 2;
@@ -73,55 +55,6 @@ class Converter {
 };
 
 #else
-
-// An iconv conversion descriptor, closed with its owner.
-class IconvHandle {
- public:
-  IconvHandle(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
-    if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("no code page 932 converter: ") + std::strerror(errno));
-    }
-  }
-  ~IconvHandle() { iconv_close(m_cd); }
-  IconvHandle(const IconvHandle&) = delete;
-  IconvHandle& operator=(const IconvHandle&) = delete;
-
-  // Converts `in` and appends it to `out`, whose characters are bytes
-  // (CP932) or UTF-16 units. On an input it cannot convert it stops there;
-  // returns how many bytes of `in` it converted.
-  template <typename Char>
-  std::size_t append(std::string_view in, std::basic_string<Char>& out) const {
-    char* next = const_cast<char*>(in.data());
-    std::size_t inLeft = in.size();
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-    for (;;) {
-      // Two bytes of CP932 per UTF-16 unit (two bytes) at most, one UTF-16
-      // unit per byte of CP932 at most: as many characters of room as the
-      // input has bytes left is always enough. The room grows with the
-      // output instead, so that a conversion stopped early by a lacking
-      // character costs only what it converted.
-      const auto old = out.size();
-      const std::size_t room = std::min(inLeft, std::max<std::size_t>(256, old));
-      out.resize(old + room);
-      char* outStart = reinterpret_cast<char*>(out.data() + old);
-      char* outNext = outStart;
-      std::size_t outLeft = room * sizeof(Char);
-      const bool whole = iconv(m_cd, &next, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1);
-      const int error = errno;
-      out.resize(old + static_cast<std::size_t>(outNext - outStart) / sizeof(Char));
-      if (whole || error == EILSEQ || error == EINVAL) break;
-      if (error != E2BIG) {
-        throw std::runtime_error(std::string("code page 932 conversion failed: ") + std::strerror(error));
-      }
-    }
-    return static_cast<std::size_t>(next - in.data());
-  }
-
- private:
-  iconv_t m_cd;
-};
-
-constexpr const char* Utf16Native = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 class Converter {
  public:
@@ -177,8 +110,6 @@ class Converter {
     }
   }
 
-  static bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
   // Only for a converter that breaks the unit-for-unit rule above.
   void appendOneByOne(std::u16string_view text, std::string& out) const {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -202,6 +133,9 @@ class Converter {
 
 }  // namespace
 
+// Code page 932 has nothing outside the Basic Multilingual Plane, so the
+// surrogates are settled here, the same way on every platform, and the
+// platform converter only ever sees whole BMP characters.
 std::string toCodePage932(std::u16string_view text) {
   Converter converter;
   std::string out;
@@ -209,10 +143,10 @@ std::string toCodePage932(std::u16string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t runEnd = i;
-    while (runEnd < text.size() && !isSurrogate(text[runEnd]) && !oneToOneByte(text[runEnd])) ++runEnd;
+    while (runEnd < text.size() && !isSurrogate(text[runEnd]) && !windowsOnlyByteOf(text[runEnd])) ++runEnd;
     if (runEnd > i) converter.appendRun(text.substr(i, runEnd - i), out);
     if (runEnd == text.size()) break;
-    if (const auto byte = oneToOneByte(text[runEnd])) {
+    if (const auto byte = windowsOnlyByteOf(text[runEnd])) {
       out += *byte;
       i = runEnd + 1;
       continue;

@@ -14,45 +14,23 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#else
-#include <iconv.h>
-
-#include <bit>
-#include <cerrno>
-#include <cstring>
 #endif
+
+#include "code_page_932.h"
 
 namespace tonarik {
 namespace {
 
-constexpr char16_t Replacement = u'\uFFFD';
+using namespace code_page_932;
 
-// The byte classes of code page 932. Settled here rather than left to the
-// platform, because Windows reads 0x80, 0xA0 and 0xFD-0xFF as characters
-// of its own and glibc refuses them: both platforms must read a file alike.
-// They are read as Windows reads them, the reverse of what the save writes
-// for U+0080 and U+F8F0-U+F8F3, so such a character survives a save and an
-// open.
-char16_t windowsSingleByte(unsigned char b) {
-  switch (b) {
-    case 0x80: return u'\u0080';
-    case 0xA0: return u'\uF8F0';
-    case 0xFD: return u'\uF8F1';
-    case 0xFE: return u'\uF8F2';
-    case 0xFF: return u'\uF8F3';
-    default: return 0;
-  }
-}
-bool isSingle(unsigned char b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+constexpr char16_t Replacement = u'\uFFFD';
 
 // The length of the character that starts at `at`, or 0 when no character
 // of the code page can start there.
 std::size_t unitLength(std::string_view bytes, std::size_t at) {
   const auto b = static_cast<unsigned char>(bytes[at]);
-  if (isSingle(b)) return 1;
-  if (isLead(b) && at + 1 < bytes.size() && isTrail(static_cast<unsigned char>(bytes[at + 1]))) return 2;
+  if (isSingleByte(b)) return 1;
+  if (isLeadByte(b) && at + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[at + 1]))) return 2;
   return 0;
 }
 
@@ -104,18 +82,9 @@ class Decoder {
 
 #else
 
-constexpr const char* Utf16Native = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-
 class Decoder {
  public:
-  Decoder() : m_cd(iconv_open(Utf16Native, "CP932")) {
-    if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("no code page 932 converter: ") + std::strerror(errno));
-    }
-  }
-  ~Decoder() { iconv_close(m_cd); }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
+  Decoder() : m_decode(Utf16Native, "CP932") {}
 
   // `run` holds whole characters only, so where iconv stops, an unassigned
   // code of one character stands: it becomes U+FFFD and reading goes on
@@ -123,23 +92,8 @@ class Decoder {
   void appendRun(std::string_view run, DecodedText& out) const {
     std::size_t at = 0;
     while (at < run.size()) {
-      const std::string_view rest = run.substr(at);
-      char* next = const_cast<char*>(rest.data());
-      std::size_t inLeft = rest.size();
-      // Never more than one UTF-16 unit per byte.
-      const auto old = out.text.size();
-      out.text.resize(old + rest.size());
-      char* outStart = reinterpret_cast<char*>(out.text.data() + old);
-      char* outNext = outStart;
-      std::size_t outLeft = rest.size() * sizeof(char16_t);
-      iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-      const bool whole = iconv(m_cd, &next, &inLeft, &outNext, &outLeft) != static_cast<std::size_t>(-1);
-      out.text.resize(old + static_cast<std::size_t>(outNext - outStart) / sizeof(char16_t));
-      if (whole) return;
-      if (errno != EILSEQ && errno != EINVAL) {
-        throw std::runtime_error(std::string("code page 932 conversion failed: ") + std::strerror(errno));
-      }
-      at = static_cast<std::size_t>(next - run.data());
+      at += m_decode.append(run.substr(at), out.text);
+      if (at == run.size()) return;
       out.text += Replacement;
       ++out.invalidSequences;
       at += unitLength(run, at);
@@ -147,7 +101,7 @@ class Decoder {
   }
 
  private:
-  iconv_t m_cd;
+  IconvHandle m_decode;
 };
 
 #endif
@@ -168,8 +122,8 @@ DecodedText fromCodePage932(std::string_view bytes) {
     }
     if (runEnd > i) decoder.appendRun(bytes.substr(i, runEnd - i), out);
     if (runEnd == bytes.size()) break;
-    if (const char16_t single = windowsSingleByte(static_cast<unsigned char>(bytes[runEnd]))) {
-      out.text += single;
+    if (const auto single = windowsOnlyCharacterOf(static_cast<unsigned char>(bytes[runEnd]))) {
+      out.text += *single;
     } else {
       out.text += Replacement;
       ++out.invalidSequences;

@@ -94,6 +94,21 @@ inline std::u16string decimalText(long long value) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+// "3行5列: ", the start of a message about a place in the text.
+inline std::u16string positionText(int line, int column) {
+  return decimalText(line) + u"行" + decimalText(column) + u"列: ";
+}
+
+// Commands and note letters are read in either case.
+inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The note lengths both notations write as a fraction of a whole note.
+inline bool isNoteLengthNumber(int value) {
+  for (int allowed : {1, 2, 4, 8, 16, 32, 64})
+    if (value == allowed) return true;
+  return false;
+}
+
 // The character at the cursor for a message: itself when printable ASCII,
 // else a description.
 inline std::u16string characterText(char c) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "utf16.h"
+
 namespace tonarik {
 namespace {
 
@@ -42,10 +44,10 @@ std::string toUtf8(std::u16string_view text) {
   out.reserve(text.size() * 3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
       appendUtf8(0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00), out);
       ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+    } else if (isSurrogate(c)) {
       appendUtf8(Replacement, out);
     } else {
       appendUtf8(c, out);

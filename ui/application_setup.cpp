@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QStringList>
 #include <QTranslator>
 #include <algorithm>

@@ -47,4 +47,6 @@ QString dialogStartPath(const QString& remembered) {
   return dialogStartPath(remembered, systemDialogStartPlaces(), isWritableFolder);
 }
 
+QString dialogStartFolder(const QString& remembered) { return QFileInfo(dialogStartPath(remembered)).absolutePath(); }
+
 }  // namespace tonarik

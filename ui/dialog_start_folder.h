@@ -29,4 +29,8 @@ QString dialogStartPath(const QString& remembered, const DialogStartPlaces& plac
                         const std::function<bool(const QString& folder)>& mayWrite);
 QString dialogStartPath(const QString& remembered);
 
+// The folder of dialogStartPath(remembered), where an open dialog starts so
+// that it opens where the save dialog would.
+QString dialogStartFolder(const QString& remembered);
+
 }  // namespace tonarik

@@ -6,6 +6,9 @@
 namespace tonarik {
 
 FileContent readWholeFile(const QString& path, qint64 maxBytes) {
+  const auto tooLarge = [maxBytes] {
+    return FileContent{{}, QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(maxBytes / (1024 * 1024))};
+  };
   QFileInfo info(path);
   if (!info.exists()) {
     // The system's reason (no such file, no access to the folder) comes
@@ -17,15 +20,13 @@ FileContent readWholeFile(const QString& path, qint64 maxBytes) {
   if (info.isDir()) return {{}, QStringLiteral("フォルダーです")};
   // A FIFO or a device would block the window or never end.
   if (!info.isFile()) return {{}, QStringLiteral("通常のファイルではありません")};
-  if (info.size() > maxBytes)
-    return {{}, QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(maxBytes / (1024 * 1024))};
+  if (info.size() > maxBytes) return tooLarge();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
   // Read one byte past the limit, in case the file grew after the check.
   QByteArray bytes = file.read(maxBytes + 1);
   if (file.error() != QFileDevice::NoError) return {{}, file.errorString()};
-  if (bytes.size() > maxBytes)
-    return {{}, QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(maxBytes / (1024 * 1024))};
+  if (bytes.size() > maxBytes) return tooLarge();
   return {bytes, std::nullopt};
 }
 

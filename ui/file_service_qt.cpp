@@ -1,6 +1,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
+#include <functional>
 
 #include "file_service.h"
 #include "whole_file_writer.h"
@@ -8,52 +9,45 @@
 namespace tonarik {
 namespace {
 
+// Qt's own dialog looks and behaves the same on every desktop, and without a
+// default suffix a name typed without extension stays as typed. `start`
+// places the dialog where it opens.
+std::optional<ChosenFile> askFile(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode,
+                                  const QStringList& filters, const std::function<void(QFileDialog&)>& start) {
+  QFileDialog dialog(parent, title);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(filters);
+  start(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return ChosenFile{chosen.first(), static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+}
+
 class QtFileService final : public FileService {
  public:
   std::optional<QString> askSaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                          const QString& proposedFileName) override {
-    QFileDialog dialog(parent, title);
-    // Qt's own dialog looks and behaves the same on every desktop, and
-    // without a default suffix a name typed without extension stays as typed.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(filter);
-    dialog.selectFile(proposedFileName);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen.first();
+    const auto chosen = askSaveFileNameFiltered(parent, title, {filter}, proposedFileName);
+    if (!chosen) return std::nullopt;
+    return chosen->path;
   }
 
   std::optional<ChosenFile> askSaveFileNameFiltered(QWidget* parent, const QString& title,
                                                     const QStringList& filters,
                                                     const QString& proposedFileName) override {
-    QFileDialog dialog(parent, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    dialog.selectFile(proposedFileName);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return ChosenFile{chosen.first(), static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+    return askFile(parent, title, QFileDialog::AcceptSave, filters,
+                   [&](QFileDialog& dialog) { dialog.selectFile(proposedFileName); });
   }
 
   std::optional<ChosenFile> askOpenFileName(QWidget* parent, const QString& title, const QStringList& filters,
                                             const QString& proposedFolder) override {
-    QFileDialog dialog(parent, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(filters);
-    const QFileInfo proposed(proposedFolder);
-    dialog.setDirectory(proposed.isDir() ? proposed.absoluteFilePath() : proposed.absolutePath());
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return ChosenFile{chosen.first(), static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
+    return askFile(parent, title, QFileDialog::AcceptOpen, filters, [&](QFileDialog& dialog) {
+      const QFileInfo proposed(proposedFolder);
+      dialog.setDirectory(proposed.isDir() ? proposed.absoluteFilePath() : proposed.absolutePath());
+    });
   }
 
   FileContent readFile(const QString& path, qint64 maxBytes) override { return readWholeFile(path, maxBytes); }

@@ -39,16 +39,15 @@ class Form1 : public QMainWindow {
   ~Form1() override;
 
   std::int32_t lastPitch() const { return LastPitch; }
-  // The file name the save dialog proposes next ("tonarik.txt" until a save
-  // is confirmed, then the path confirmed last); a bare name is placed in a
-  // folder the user may write to (see dialogStartPath).
+  // The file name the save dialog proposes next: "tonarik.txt" until a file
+  // is saved or opened, then the path of the one saved or opened last. A
+  // bare name is placed in a folder the user may write to (see
+  // dialogStartPath).
   const QString& saveFileName() const { return m_saveFileName; }
 
   NoteChoice currentNoteChoice() const;
 
-  // The tempo playback uses, in quarter notes a minute; an imported melody
-  // sets it to the tempo found in its file.
-  void setPlaybackTempo(double bpm);
+  // The tempo of 再生 and of the audio export, in quarter notes a minute.
   int playbackTempoBpm() const;
 
  public slots:
@@ -80,6 +79,9 @@ class Form1 : public QMainWindow {
   void showCodeMarks();
   void showProblems(const std::vector<CodeProblem>& problems, const QString& statusWithoutProblems);
   void codeTextEdited();
+  // An imported melody brings the tempo of its file, rounded and held to the
+  // range 演奏 > テンポ allows.
+  void setPlaybackTempo(double bpm);
 
   std::unique_ptr<Ui::Form1> ui;
   ShellService& m_shell;

@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 #include <QStringView>
@@ -31,9 +30,6 @@ const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStri
 // Far beyond any melody; it keeps a wrong choice from filling the memory.
 constexpr qint64 MaxCodeFileBytes = qint64{16} * 1024 * 1024;
 
-// The open dialog starts in the folder the save dialog would propose.
-QString startFolderOf(const QString& proposedPath) { return QFileInfo(proposedPath).absolutePath(); }
-
 // The status line after opening: the number of entries, or the first
 // problem by its place, and the bytes that could not be read.
 QString openedStatus(const CodeReading& reading, std::size_t invalidSequences) {
@@ -56,8 +52,7 @@ QString openedStatus(const CodeReading& reading, std::size_t invalidSequences) {
 }  // namespace
 
 void Form1::on_Opn_triggered() {
-  const auto chosen =
-      m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, startFolderOf(dialogStartPath(m_saveFileName)));
+  const auto chosen = m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, dialogStartFolder(m_saveFileName));
   if (!chosen) return;
 
   const FileContent content = m_files.readFile(chosen->path, MaxCodeFileBytes);

@@ -11,8 +11,9 @@
 
 namespace tonarik {
 
-// The working folder's help file by its bare name, as before; otherwise the
-// one beside the program. A help file found nowhere is said, not passed over.
+// The working folder's help file by its bare name, the call the command has
+// always made; otherwise the one beside the program. A help file found
+// nowhere is said, not passed over.
 void Form1::on_HlpInd_triggered() {
   const HelpFileSearch search =
       findHelpFile(QDir::currentPath(), QCoreApplication::applicationDirPath(),

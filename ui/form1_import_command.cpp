@@ -1,4 +1,5 @@
-// The File menu's import command: a melody from a MIDI, MML or RTTTL file, fitted to the phone and appended as code.
+// The File menu's import command: a melody from a MIDI, MML or RTTTL file,
+// fitted to the phone and appended as code.
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -81,9 +82,7 @@ VoiceOrFailure readMidiMelody(const QByteArray& bytes, QWidget* parent) {
   std::vector<MidiTrack> withNotes;
   for (const MidiTrack& track : reading.song->tracks)
     if (!track.notes.empty()) withNotes.push_back(track);
-  int trackNumber = DefaultMidiTrack(*reading.song);
-  // A file of drums alone still gives its drums.
-  if (trackNumber == 0 && !withNotes.empty()) trackNumber = withNotes.front().number;
+  int trackNumber = MidiTrackToImport(*reading.song);
   if (withNotes.size() > 1) {
     TrackDialog dialog(withNotes, trackNumber, parent);
     if (dialog.exec() != QDialog::Accepted) return {};
@@ -99,7 +98,7 @@ void Form1::on_Imp_triggered() {
   // The first import starts where the save dialog would; later ones where
   // the last melody came from.
   const QString folder =
-      QFileInfo(m_importFileName.isEmpty() ? dialogStartPath(m_saveFileName) : m_importFileName).absolutePath();
+      m_importFileName.isEmpty() ? dialogStartFolder(m_saveFileName) : QFileInfo(m_importFileName).absolutePath();
   const auto chosen = m_files.askOpenFileName(this, ImportDialogTitle, ImportDialogFilters, folder);
   if (!chosen) return;
   m_importFileName = chosen->path;
@@ -149,6 +148,5 @@ void Form1::on_Imp_triggered() {
                              QStringLiteral("電話機で入力できるように直しました。\n\n") + lines.join(u'\n'));
   }
 }
-
 
 }  // namespace tonarik

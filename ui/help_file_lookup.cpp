@@ -15,7 +15,8 @@ HelpFileSearch findHelpFile(const QString& workingFolder, const QString& program
     if (search.searchedFolders.contains(folder)) continue;
     search.searchedFolders.append(folder);
     if (exists(QDir(folder).filePath(HelpFileName))) {
-      // The working folder's file is opened by its bare name, as before.
+      // The working folder's file goes by its bare name and no folder: the
+      // call the help command has always made, which the shell resolves alike.
       search.directory = search.searchedFolders.size() == 1 ? QString() : folder;
       return search;
     }

@@ -1,6 +1,5 @@
 #include "track_dialog.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidgetItem>
 #include <algorithm>

@@ -111,7 +111,7 @@ TEST(Fitting, MelodyBeyondTheLongestIsRefused) {
   voice.notes = {{60, 0, 1}, {62, LongestMelodyBeats, 1}};
   const FittedMelody fitted = FitMelody(voice);
   EXPECT_TRUE(fitted.notes.empty());
-  EXPECT_EQ(fitted.error, u"曲が長すぎます (4分音符で 100000 拍まで)");
+  EXPECT_EQ(fitted.error, u"曲が長すぎます（4分音符で 100000 拍まで）");
 }
 
 TEST(Fitting, ReportLinesNameEveryAdjustment) {
@@ -119,7 +119,7 @@ TEST(Fitting, ReportLinesNameEveryAdjustment) {
   voice.notes = {{84, 0, 1}, {86, 1, 1.25}, {86, 1, 1}, {120, 3, 1}};
   voice.tempoBpm = 97.25;
   voice.skippedCommands = 2;
-  voice.warnings = {u"1行1列: コマンド「v」を読み飛ばしました (全部で 2 回)"};
+  voice.warnings = {u"1行1列: コマンド「v」を読み飛ばしました（全部で 2 回）"};
   const FittedMelody fitted = FitMelody(voice);
   EXPECT_TRUE(AnythingAdjusted(fitted.report));
   EXPECT_EQ(ReportLines(fitted.report), (std::vector<std::u16string>{
@@ -130,8 +130,8 @@ TEST(Fitting, ReportLinesNameEveryAdjustment) {
                                             u"長さが合わず音符と休符に分けました: 1",
                                             u"和音を一番高い音だけにしました: 1 か所",
                                             u"読み飛ばしたコマンド: 2",
-                                            u"テンポ: 97.3 (電話機のテンポは手で設定してください)",
-                                            u"1行1列: コマンド「v」を読み飛ばしました (全部で 2 回)",
+                                            u"テンポ: 97.3（電話機のテンポは手で設定してください）",
+                                            u"1行1列: コマンド「v」を読み飛ばしました（全部で 2 回）",
                                         }));
 }
 

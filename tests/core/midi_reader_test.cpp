@@ -210,6 +210,15 @@ TEST(DefaultMidiTrack, TheCountBreaksATieAndDrumsNeverWin) {
   EXPECT_EQ(choice({Track().melody(9, {{80, 96}}).end(), Track().end()}), 0);
 }
 
+TEST(MidiTrackToImport, TheDefaultTrackElseTheFirstWithNotes) {
+  const auto choice = [](std::vector<Track> tracks) {
+    return MidiTrackToImport(*ReadMidi(midifile::song(1, 96, tracks)).song);
+  };
+  EXPECT_EQ(choice({Track().melody(9, {{80, 96}, {80, 96}}).end(), Track().melody(0, {{40, 96}}).end()}), 2);
+  EXPECT_EQ(choice({Track().end(), Track().melody(9, {{80, 96}}).end(), Track().melody(9, {{36, 96}}).end()}), 2);
+  EXPECT_EQ(choice({Track().end()}), 0);
+}
+
 struct VoiceCase {
   const char* name;
   Track track;

@@ -42,7 +42,7 @@ class Track {
     return event(0, bytes({0xFF, 0x03}) + variableLength(static_cast<std::uint32_t>(text.size())) + std::string(text));
   }
   Track& end(std::uint32_t delta = 0) { return event(delta, bytes({0xFF, 0x2F, 0})); }
-  // Anything, delta time included, for what the helpers above cannot say.
+  // Anything, delta time included, for what the functions above cannot say.
   Track& raw(std::string_view data) {
     bytes_ += data;
     return *this;

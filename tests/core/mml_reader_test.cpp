@@ -69,7 +69,7 @@ TEST(MmlReader, LaterTempoChangeWarnsAndKeepsTheFirst) {
 TEST(MmlReader, SkippedCommandWarnsOnceWithItsCount) {
   const TextMelodyReading reading = ReadMml("v1c\nv2d");
   ASSERT_TRUE(reading.voice);
-  EXPECT_EQ(reading.voice->warnings, std::vector<std::u16string>{u"1行1列: コマンド「v」を読み飛ばしました (全部で 2 回)"});
+  EXPECT_EQ(reading.voice->warnings, std::vector<std::u16string>{u"1行1列: コマンド「v」を読み飛ばしました（全部で 2 回）"});
 }
 
 struct MmlErrorCase {
@@ -89,7 +89,7 @@ TEST_P(MmlErrors, SayWhatAndWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Dialect, MmlErrors,
     ::testing::Values(
-        MmlErrorCase{"LengthNotAllowed", "c d3", {1, 4, u"音の長さ 3 は使えません (1, 2, 4, 8, 16, 32, 64)"}},
+        MmlErrorCase{"LengthNotAllowed", "c d3", {1, 4, u"音の長さ 3 は使えません（1, 2, 4, 8, 16, 32, 64）"}},
         MmlErrorCase{"StrayNumber", "c4\n  12", {2, 3, u"数字の前にコマンドがありません"}},
         MmlErrorCase{"OctaveTooHigh", "o10", {1, 2, u"オクターブは o0 から o9 までです"}},
         MmlErrorCase{"StepBelowOctaveZero", "o0 c <", {1, 6, u"オクターブが o0 から o9 の外に出ます"}},
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         MmlErrorCase{"CaretFirst", "^8", {1, 1, u"「^」の前に音符も休符もありません"}},
         MmlErrorCase{"TieAfterRest", "r&c", {1, 2, u"「&」の前に音符がありません"}},
         MmlErrorCase{"NonAsciiCharacter", "c \xE3\x81\x82", {1, 3, u"MML に使えない文字があります"}},
-        MmlErrorCase{"HugeNumberIsNoLength", "c99999999999", {1, 2, u"音の長さ 9999999 は使えません (1, 2, 4, 8, 16, 32, 64)"}}),
+        MmlErrorCase{"HugeNumberIsNoLength", "c99999999999", {1, 2, u"音の長さ 9999999 は使えません（1, 2, 4, 8, 16, 32, 64）"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -68,16 +68,16 @@ TEST_P(RtttlErrors, SayWhatAndWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Format, RtttlErrors,
     ::testing::Values(
-        RtttlErrorCase{"NoColon", "just a name", {1, 12, u"名前の後の「:」がありません (名前:d=4,o=6,b=63:音符 の形です)"}},
+        RtttlErrorCase{"NoColon", "just a name", {1, 12, u"名前の後の「:」がありません（名前:d=4,o=6,b=63:音符 の形です）"}},
         RtttlErrorCase{"NoSecondColon", "x:d=4", {1, 6, u"設定の後の「:」がありません"}},
         RtttlErrorCase{"SettingWithoutValue", "x:d=:c", {1, 5, u"設定の「=」の後に数がありません"}},
         RtttlErrorCase{"DurationNotAllowed", "x:d=3:c", {1, 5, u"d は 1, 2, 4, 8, 16, 32, 64 のどれかです"}},
         RtttlErrorCase{"TempoZero", "x:b=0:c", {1, 5, u"b は 1 から 999 までです"}},
-        RtttlErrorCase{"NoteDurationNotAllowed", "x::c,12d", {1, 6, u"長さ 12 は使えません (1, 2, 4, 8, 16, 32, 64)"}},
-        RtttlErrorCase{"NotANote", "x::c,8x", {1, 7, u"「x」は音符ではありません (a から g、休符は p)"}},
+        RtttlErrorCase{"NoteDurationNotAllowed", "x::c,12d", {1, 6, u"長さ 12 は使えません（1, 2, 4, 8, 16, 32, 64）"}},
+        RtttlErrorCase{"NotANote", "x::c,8x", {1, 7, u"「x」は音符ではありません（a から g、休符は p）"}},
         RtttlErrorCase{"MissingComma", "x::c d", {1, 6, u"音符の後に「,」がありません"}},
         RtttlErrorCase{"TwoDots", "x::c.6.", {1, 7, u"付点は一つだけです"}},
-        RtttlErrorCase{"SecondLine", "x::c,\nd,?", {2, 3, u"「?」は音符ではありません (a から g、休符は p)"}}),
+        RtttlErrorCase{"SecondLine", "x::c,\nd,?", {2, 3, u"「?」は音符ではありません（a から g、休符は p）"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

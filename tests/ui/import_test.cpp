@@ -14,19 +14,21 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 
 #include "application_setup.h"
 #include "form1.h"
+#include "modal_dialogs.h"
 #include "recording_services.h"
 #include "track_dialog.h"
 
 using tonarik::Form1;
+using tonarik::testing::catchMessage;
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
+using tonarik::testing::ShownMessage;
+using tonarik::testing::WhenModal;
 
 namespace {
 
@@ -94,41 +96,6 @@ QByteArray twoTrackSong() {
   song.track().name("Melody").program(0, 73).note(72, 1).note(74, 1);
   song.track().name("Chords").program(1, 0).on(0, 48, 1).on(0, 52, 1).on(0, 55, 1).off(960, 48, 1).off(0, 52, 1).off(0, 55, 1);
   return song.bytes();
-}
-
-// Runs `handle` once on the modal dialog of type T as soon as one is open.
-template <typename T>
-class WhenModal {
- public:
-  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      m_timer.stop();
-      m_seen = true;
-      m_handle(*dialog);
-    });
-    m_timer.start(10);
-  }
-  bool seen() const { return m_seen; }
-
- private:
-  std::function<void(T&)> m_handle;
-  QTimer m_timer;
-  bool m_seen = false;
-};
-
-struct ShownMessage {
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QString title;
-  QString text;
-};
-
-std::unique_ptr<WhenModal<QMessageBox>> catchMessage(ShownMessage& shown) {
-  return std::make_unique<WhenModal<QMessageBox>>([&shown](QMessageBox& box) {
-    shown = {box.icon(), box.windowTitle(), box.text()};
-    box.accept();
-  });
 }
 
 }  // namespace

@@ -12,19 +12,21 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <string>
 
 #include "application_setup.h"
 #include "form1.h"
+#include "modal_dialogs.h"
 #include "recording_services.h"
 #include "shift_jis.h"
 
 using tonarik::ChosenFile;
 using tonarik::Form1;
+using tonarik::testing::catchMessage;
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
+using tonarik::testing::ShownMessage;
 
 namespace {
 
@@ -40,31 +42,6 @@ bool writeContent(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-struct ShownMessage {
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QString title;
-  QString text;
-  bool seen = false;
-};
-
-// Notes the message box that opens while the command runs, and closes it.
-class MessageCatcher {
- public:
-  explicit MessageCatcher(ShownMessage& shown) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this, &shown] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      m_timer.stop();
-      shown = {box->icon(), box->windowTitle(), box->text(), true};
-      box->accept();
-    });
-    m_timer.start(10);
-  }
-
- private:
-  QTimer m_timer;
-};
 
 }  // namespace
 
@@ -211,9 +188,9 @@ void OpenTest::unreadableFileWarnsAndKeepsText() {
   const QString saveFileName = window->saveFileName();
 
   ShownMessage shown;
-  MessageCatcher catcher(shown);
+  const auto catcher = catchMessage(shown);
   open(path);
-  QVERIFY(shown.seen);
+  QVERIFY(catcher->seen());
   QCOMPARE(shown.icon, QMessageBox::Warning);
   QCOMPARE(shown.title, u"ファイルを開く"_qs);
   QVERIFY2(shown.text.startsWith(u"ファイルを開けませんでした。\n"_qs + QDir::toNativeSeparators(path) + u'\n'),

@@ -11,11 +11,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <vector>
 
 #include "form1.h"
+#include "modal_dialogs.h"
 #include "recording_services.h"
 #include "tone_renderer.h"
 
@@ -23,9 +22,12 @@ using tonarik::CodeNote;
 using tonarik::Form1;
 using tonarik::ToneSettings;
 using tonarik::Waveform;
+using tonarik::testing::catchMessage;
 using tonarik::testing::RecordingAudioOutput;
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
+using tonarik::testing::ShownMessage;
+using tonarik::testing::WhenModal;
 
 namespace {
 
@@ -48,6 +50,14 @@ struct Window {
     form.show();
   }
   void trigger(const char* action) { form.findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
+  // Selects `span` as the user would; (-1, -1) leaves the cursor alone.
+  void select(Span span) {
+    if (span.first < 0) return;
+    QTextCursor cursor(text.document());
+    cursor.setPosition(span.first);
+    cursor.setPosition(span.second, QTextCursor::KeepAnchor);
+    text.setTextCursor(cursor);
+  }
 
   // The stretch with a background (the sounding entry), or (-1, -1).
   Span sounding() const {
@@ -66,42 +76,6 @@ struct Window {
     return spans;
   }
 };
-
-// Runs `handle` on the first visible modal dialog of type T; the dialogs run
-// their own event loop, so the check rides on a timer.
-template <typename T>
-class WhenModal {
- public:
-  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      m_timer.stop();
-      m_seen = true;
-      m_handle(*dialog);
-    });
-    m_timer.start(10);
-  }
-  bool seen() const { return m_seen; }
-
- private:
-  std::function<void(T&)> m_handle;
-  QTimer m_timer;
-  bool m_seen = false;
-};
-
-struct ShownMessage {
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QString title;
-  QString text;
-};
-
-WhenModal<QMessageBox> catchMessage(ShownMessage& shown) {
-  return WhenModal<QMessageBox>([&shown](QMessageBox& box) {
-    shown = {box.icon(), box.windowTitle(), box.text()};
-    box.accept();
-  });
-}
 
 QByteArray headOf(const QString& path, int size) {
   QFile file(path);
@@ -150,12 +124,7 @@ void PlaybackTest::playsAndHighlightsEntryByEntry() {
   QFETCH(std::vector<CodeNote>, notes);
   QFETCH(QList<Span>, highlights);
   Window window(code);
-  if (selection.first >= 0) {
-    QTextCursor cursor(window.text.document());
-    cursor.setPosition(selection.first);
-    cursor.setPosition(selection.second, QTextCursor::KeepAnchor);
-    window.text.setTextCursor(cursor);
-  }
+  window.select(selection);
   const QTextCursor userCursor = window.text.textCursor();
 
   window.trigger("Ply");
@@ -250,12 +219,7 @@ void PlaybackTest::nothingToPlay() {
   QFETCH(Span, selection);
   QFETCH(QString, status);
   Window window(code);
-  if (selection.first >= 0) {
-    QTextCursor cursor(window.text.document());
-    cursor.setPosition(selection.first);
-    cursor.setPosition(selection.second, QTextCursor::KeepAnchor);
-    window.text.setTextCursor(cursor);
-  }
+  window.select(selection);
   window.trigger("Ply");
   QCOMPARE(window.audio.starts, 0);
   QCOMPARE(window.status.text(), status);
@@ -268,7 +232,7 @@ void PlaybackTest::noDeviceWarnsAndChangesNothing() {
   ShownMessage shown;
   auto watch = catchMessage(shown);
   window.trigger("Ply");
-  QVERIFY(watch.seen());
+  QVERIFY(watch->seen());
   QCOMPARE(shown.icon, QMessageBox::Warning);
   QCOMPARE(shown.text, u"音を出す装置が見つかりません。\n音声の出力先がありません。"_qs);
   QCOMPARE(window.status.text(), u"4分音符のドで、中音域、#なしを入力しました"_qs);
@@ -281,7 +245,7 @@ void PlaybackTest::noDeviceWarnsAndChangesNothing() {
   ShownMessage stopped;
   auto watchStopped = catchMessage(stopped);
   window.trigger("Ply");
-  QTRY_VERIFY(watchStopped.seen());
+  QTRY_VERIFY(watchStopped->seen());
   QCOMPARE(stopped.text, u"音が途中で止まりました。\n音声の出力が止まりました。"_qs);
   QVERIFY(!window.audio.sounding());
   QCOMPARE(window.sounding(), Span(-1, -1));
@@ -380,7 +344,7 @@ void PlaybackTest::exportFailureAndNothingToExport() {
     ShownMessage shown;
     auto watch = catchMessage(shown);
     window.trigger("Xpt");
-    QVERIFY(watch.seen());
+    QVERIFY(watch->seen());
     QCOMPARE(shown.icon, QMessageBox::Warning);
     QCOMPARE(shown.title, u"音声ファイルに書き出す"_qs);
     QVERIFY2(shown.text.startsWith(u"音声ファイルを書き出せませんでした。\n"_qs + QDir::toNativeSeparators(path) + u"\n"_qs),

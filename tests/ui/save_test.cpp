@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -31,12 +30,16 @@
 
 #include "application_setup.h"
 #include "form1.h"
+#include "modal_dialogs.h"
 #include "recording_services.h"
 
 using tonarik::Form1;
 using tonarik::FileService;
+using tonarik::testing::catchMessage;
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
+using tonarik::testing::ShownMessage;
+using tonarik::testing::WhenModal;
 
 namespace {
 
@@ -67,47 +70,8 @@ QStringList entriesOf(const QString& folder) {
                                 QDir::Name);
 }
 
-// Runs `handle` once on the modal dialog of type T as soon as one is open.
-// The dialogs run their own event loop, so the check rides on a timer; if no
-// such dialog ever opens, seen() stays false.
-template <typename T>
-class WhenModal {
- public:
-  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-      // Keys go where a user's would only once the dialog has the focus.
-      if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow()) return;
-      m_timer.stop();
-      m_seen = true;
-      m_handle(*dialog);
-    });
-    m_timer.start(10);
-  }
-  bool seen() const { return m_seen; }
-
- private:
-  std::function<void(T&)> m_handle;
-  QTimer m_timer;
-  bool m_seen = false;
-};
-
 void clickSave(QFileDialog& dialog) {
   dialog.findChild<QDialogButtonBox*>(u"buttonBox"_qs)->button(QDialogButtonBox::Save)->click();
-}
-
-struct ShownMessage {
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QString title;
-  QString text;
-};
-
-// Notes the warning box and closes it.
-std::unique_ptr<WhenModal<QMessageBox>> catchMessage(ShownMessage& shown) {
-  return std::make_unique<WhenModal<QMessageBox>>([&shown](QMessageBox& box) {
-    shown = {box.icon(), box.windowTitle(), box.text()};
-    box.accept();
-  });
 }
 
 // The dialog answered by the test, the file written by the real writer.
