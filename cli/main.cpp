@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
   std::string encoding = Cp932;
 
   CLI::App app(
-      "着信メロディの入力コード（コードページ 932 のテキストファイル）を読み、"
-      "音符の一覧、問題の一覧、整えたコードを出力します。\n"
+      "着信メロディの入力コード（コードページ 932 のテキストファイル）か楽譜（MIDI、MML、RTTTL）を読み、"
+      "音符の一覧、問題の一覧、整えたコード、コードファイルか音声ファイルを出力します。\n"
       "終了状態: 0 成功、1 --check が問題を見つけた、2 使い方の誤りか、読めない・書けないファイル。\n"
       "--notes、--check、--code、-o のどれかを一つ以上選びます。",
       "tonarik-convert");
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   app.set_help_flag("-h,--help", "この説明を表示して終わります");
   app.set_version_flag("--version", Version, "版を表示して終わります");
 
-  app.add_option("INPUT", options.input, "読むコードファイル（- は標準入力。問題の位置では <stdin> と書きます）")
+  app.add_option("INPUT", options.input, "読むコードファイルか楽譜（.mid .midi .mml .rtttl。- は標準入力。問題の位置では <stdin> と書きます）")
       ->required()
       ->type_name("FILE");
   app.add_option("--input-encoding", encoding, "入力の文字コード: cp932（既定）か utf-8")

@@ -38,7 +38,7 @@ QString openedStatus(const CodeReading& reading, std::size_t invalidSequences) {
     status = QStringLiteral("%1 個の音符を読み込みました。").arg(reading.entries.size());
   } else {
     const CodeProblem& first = reading.problems.front();
-    status = QStringLiteral("%1 行 %2 列: %3")
+    status = QStringLiteral("%1行%2列: %3")
                  .arg(first.line)
                  .arg(first.column)
                  .arg(QString::fromStdU16String(first.message));

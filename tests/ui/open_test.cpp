@@ -123,10 +123,10 @@ void OpenTest::opensFile_data() {
   QTest::newRow("CR LF and lone CR") << QByteArray("1\r\n4\x81\x7E\x32\r5") << u"1\n4×2\n5"_qs
                                      << u"3 個の音符を読み込みました。"_qs << 4;
   QTest::newRow("invalid bytes") << QByteArray("1\x81\x40\x85\x40\x81\x40\x32\x81\x40\x81") << u"1　\uFFFD　2　\uFFFD"_qs
-                                 << u"1 行 3 列: ここに書けない文字です（ほか 1 件） 読めないバイト列 2 か所を � にしました。"_qs
+                                 << u"1行3列: ここに書けない文字です（ほか 1 件） 読めないバイト列 2 か所を � にしました。"_qs
                                  << 1;
   QTest::newRow("hand edit") << QByteArray("1 2\n3\xC3\x97\x34") << u"1 2\n3ﾃ�4"_qs
-                             << u"2 行 2 列: ここに書けない文字です 読めないバイト列 1 か所を � にしました。"_qs
+                             << u"2行2列: ここに書けない文字です 読めないバイト列 1 か所を � にしました。"_qs
                              << 3;
   QTest::newRow("empty file") << QByteArray() << QString() << u"0 個の音符を読み込みました。"_qs << 8;
 }
