@@ -10,12 +10,11 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <vector>
 
 #include "application_setup.h"
 #include "form1.h"
+#include "modal_dialogs.h"
 #include "recording_services.h"
 #include "tone_renderer.h"
 #include "track_dialog.h"
@@ -23,6 +22,7 @@
 using tonarik::CodeNote;
 using tonarik::Form1;
 using tonarik::testing::RecordingAudioOutput;
+using tonarik::testing::WhenModal;
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
 
@@ -62,29 +62,6 @@ QByteArray fixture(const char* name) {
   if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read fixture %s", name);
   return file.readAll();
 }
-
-// Runs `handle` on the first visible modal dialog of type T; the dialogs run
-// their own event loop, so the check rides on a timer.
-template <typename T>
-class WhenModal {
- public:
-  explicit WhenModal(std::function<void(T&)> handle) : m_handle(std::move(handle)) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible()) return;
-      m_timer.stop();
-      m_seen = true;
-      m_handle(*dialog);
-    });
-    m_timer.start(10);
-  }
-  bool seen() const { return m_seen; }
-
- private:
-  std::function<void(T&)> m_handle;
-  QTimer m_timer;
-  bool m_seen = false;
-};
 
 }  // namespace
 
