@@ -47,6 +47,13 @@ check_copy() {
   # Where Help > 目次 looks when the working folder has no help file.
   [ -s "$root/bin/../share/tonarik/help.chm" ] || fail "no help.chm in share/tonarik"
 
+  # Where the program loads its sound output from at the first 再生, with
+  # every library it needs found.
+  local module
+  module=$(find "$root"/lib* -path '*/tonarik/tonarik_audio_qt.so' 2>/dev/null | head -n 1)
+  [ -n "$module" ] || fail "no sound module under $root/lib*/tonarik"
+  ! ldd "$module" | grep -q 'not found' || fail "the sound module lacks a library: $(ldd "$module")"
+
   # Still running after a moment means it started and showed its window.
   status=0
   output=$(cd / && QT_QPA_PLATFORM=offscreen timeout 2 "${root%"$prefix"}$exe" 2>&1) || status=$?
