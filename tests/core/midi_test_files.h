@@ -1,6 +1,6 @@
 #pragma once
 // Small Standard MIDI Files put together byte by byte, for the reader's
-// tests, its fuzz seeds and its benchmark.
+// tests, its fuzz corpus and its benchmark.
 
 #include <cstdint>
 #include <string>
