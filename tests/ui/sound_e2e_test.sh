@@ -102,7 +102,8 @@ heard_in_three play_short || fail "the first play of the window was not heard ri
 before=$(underruns)
 ask "long 600000 3"
 [ "$said" = stopped ] || fail "long code: $said"
-echo "underruns while the long code played: $(($(underruns) - before))"
+# The server logs the end of each underrun, the stream's start among them.
+echo "underruns while the long code played: $(($(underruns) - before)) (its start is one)"
 heard_in_three play_short || fail "after the long code the short one was not heard right"
 
 # The server goes away and comes back between two plays: the next play is
@@ -113,7 +114,7 @@ heard_in_three play_short || fail "after the server's restart the melody was not
 # The server goes away in the middle of a play: the window says so, and
 # the next play, on the server started again, is heard.
 send "long 1000 10"
-sleep 1
+sleep 2
 restart_pulse_server
 answer
 case $said in
