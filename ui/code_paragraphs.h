@@ -28,10 +28,12 @@ namespace tonarik {
 
 // A paragraph longer than this is cut into pieces of about
 // ParagraphPieceCharacters. A press lays out the paragraph it appends to, so
-// its cost follows this bound, not the length of the line
-// (bench/main_window_press_bench.cpp: about 0.5 ms at 4,000 characters
-// against 0.2 ms at 1,000 and 1.1 ms at 10,000 in a bare text box); half of it
-// for a piece leaves room to type before the next cut.
+// its cost follows this bound, not the length of the line: a bare text box
+// spends 0.3 ms on a press into a paragraph of 1,000 characters and 2.4 ms
+// into one of 10,000 (bench/main_window_press_bench.cpp, BM_PressBareTextBox),
+// so a piece of 2,000 to 4,000 stays near a millisecond, and a line of
+// millions of characters is a few thousand paragraphs. Half the bound for a
+// piece leaves room to type before the next cut.
 inline constexpr int ParagraphMaxCharacters = 4000;
 inline constexpr int ParagraphPieceCharacters = ParagraphMaxCharacters / 2;
 
