@@ -19,13 +19,13 @@
 #include <chrono>
 #include <memory>
 
-#include "window_benchmark_main.h"
 #include "code_paragraphs.h"
 #include "main_window.h"
 #include "note_choice.h"
 #include "note_composer.h"
 #include "recording_services.h"
 #include "sample_melody.h"
+#include "window_benchmark_main.h"
 
 namespace {
 
@@ -191,8 +191,20 @@ void BM_PressCommand1AndPaint(benchmark::State& state) {
 
 BENCHMARK(BM_PressOwnWork)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PressToolkitShare)->Arg(100)->Arg(1000)->Arg(10000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PressBareTextBox)->Arg(100)->Arg(1000)->Arg(10000)->Arg(300000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressToolkitShare)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(300000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressBareTextBox)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(300000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1AndPaint)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -56,8 +56,7 @@ bool CodeParagraphs::hasSoftJoins(int from, int to) const {
 }
 
 CodeParagraphs& CodeParagraphs::of(QTextDocument& document) {
-  if (auto* paragraphs = document.findChild<CodeParagraphs*>(QString(), Qt::FindDirectChildrenOnly))
-    return *paragraphs;
+  if (auto* paragraphs = document.findChild<CodeParagraphs*>(QString(), Qt::FindDirectChildrenOnly)) return *paragraphs;
   return *new CodeParagraphs(document);
 }
 
@@ -67,9 +66,7 @@ CodeParagraphs::CodeParagraphs(QTextDocument& document) : QObject(&document), m_
   connect(&document, &QTextDocument::contentsChange, this, &CodeParagraphs::contentsChanged);
 }
 
-bool CodeParagraphs::continues(const QTextBlock& block) {
-  return block.blockFormat().boolProperty(ContinuesProperty);
-}
+bool CodeParagraphs::continues(const QTextBlock& block) { return block.blockFormat().boolProperty(ContinuesProperty); }
 
 void CodeParagraphs::contentsChanged(int from, int removed, int added) {
   // Joins before the change stay where they are and those after it move by

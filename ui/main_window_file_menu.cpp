@@ -15,8 +15,8 @@
 
 #include "background_task.h"
 #include "code_document.h"
-#include "code_paragraphs.h"
 #include "code_file.h"
+#include "code_paragraphs.h"
 #include "code_reader.h"
 #include "dialog_start_folder.h"
 #include "file_service.h"

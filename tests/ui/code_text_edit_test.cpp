@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QPushButton>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -35,10 +35,9 @@ QString LongCode(int notes) {
   std::u16string text;
   std::int32_t lastPitch = tonarik::NoLastPitch;
   for (int i = 0; i < notes; ++i) {
-    const auto choice = tonarik::NoteChoiceFromIndexes(static_cast<std::int16_t>((i / 2) % 8),
-                                                       static_cast<std::int16_t>(i % 2),
-                                                       static_cast<std::int16_t>(i % 3),
-                                                       static_cast<std::int16_t>(i % 8));
+    const auto choice =
+        tonarik::NoteChoiceFromIndexes(static_cast<std::int16_t>((i / 2) % 8), static_cast<std::int16_t>(i % 2),
+                                       static_cast<std::int16_t>(i % 3), static_cast<std::int16_t>(i % 8));
     const auto entry = tonarik::ComposeNote(choice, tonarik::AutoResetOn, text.empty(), lastPitch);
     for (const auto& piece : entry.pieces) text += piece;
     lastPitch = entry.lastPitch;
@@ -156,7 +155,9 @@ void CodeTextEditTest::editsAtSoftJoins() {
          QGuiApplication::clipboard()->setText(pasted);
          box.text.paste();
        },
-       [&](QString c, int join) { return c.insert(join + 5, QString(pasted).replace(u'\n', QChar::ParagraphSeparator)); }},
+       [&](QString c, int join) {
+         return c.insert(join + 5, QString(pasted).replace(u'\n', QChar::ParagraphSeparator));
+       }},
       {"a selection over a join copied and pasted at the end",
        [&](Box& box, int join) {
          box.putCursor(join - 3, join + 4);
@@ -199,7 +200,8 @@ void CodeTextEditTest::marksAndSelectionsStandOnTheCodeEntries() {
   const int last = static_cast<int>(entries.size()) - 1;
   const auto range = entries.back().range;
   QCOMPARE(range.first, plain.entries.back().range.first);
-  const QString entryText = code.mid(static_cast<qsizetype>(range.first), static_cast<qsizetype>(range.last - range.first + 1));
+  const QString entryText =
+      code.mid(static_cast<qsizetype>(range.first), static_cast<qsizetype>(range.last - range.first + 1));
 
   box.document.selectEntries(last, last);
   QCOMPARE(box.selectedCode(), entryText);
