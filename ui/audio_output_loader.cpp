@@ -13,13 +13,16 @@ class FallbackAudioOutput final : public AudioOutput {
       : m_makePreferred(std::move(preferred)), m_makeFallback(std::move(fallback)) {}
 
   std::optional<QString> start(ToneStream stream) override {
-    if (m_settled) return m_settled->start(std::move(stream));
+    if (m_serverSettled) return m_preferred->start(std::move(stream));
+    if (m_current) m_current->stop();
+    m_current = nullptr;
     std::optional<QString> preferredFailure;
     if (ServerAudioOutput* preferred = preferredOutput()) {
-      // A copy, kept for the fallback until one output has started well.
+      // A copy, kept for the fallback until a server has answered.
       preferredFailure = preferred->start(stream);
       if (!preferredFailure) {
-        m_settled = preferred;
+        m_current = preferred;
+        m_serverSettled = true;
         return std::nullopt;
       }
       if (preferred->serverAnswered()) return preferredFailure;
@@ -31,17 +34,17 @@ class FallbackAudioOutput final : public AudioOutput {
     }
     auto fallbackFailure = m_fallback->start(std::move(stream));
     if (!fallbackFailure) {
-      m_settled = m_fallback.get();
+      m_current = m_fallback.get();
       return std::nullopt;
     }
     // Where a server of the preferred kind is missing, its reason says more.
     return preferredFailure ? preferredFailure : fallbackFailure;
   }
   void stop() override {
-    if (m_settled) m_settled->stop();
+    if (m_current) m_current->stop();
   }
-  std::int64_t playedSamples() const override { return m_settled ? m_settled->playedSamples() : 0; }
-  std::optional<QString> failure() const override { return m_settled ? m_settled->failure() : std::nullopt; }
+  std::int64_t playedSamples() const override { return m_current ? m_current->playedSamples() : 0; }
+  std::optional<QString> failure() const override { return m_current ? m_current->failure() : std::nullopt; }
 
   static QString ModuleFailure(const QString& reason) {
     return QStringLiteral("音声出力の部品を読み込めませんでした（%1）。").arg(reason);
@@ -63,7 +66,8 @@ class FallbackAudioOutput final : public AudioOutput {
   AudioOutputMaker<AudioOutput> m_makeFallback;
   std::unique_ptr<ServerAudioOutput> m_preferred;
   std::unique_ptr<AudioOutput> m_fallback;
-  AudioOutput* m_settled = nullptr;  // the one that started well, from then on
+  AudioOutput* m_current = nullptr;  // the one that started last, if it started well
+  bool m_serverSettled = false;       // the preferred one has started well: it stays
 };
 
 // What the module's entry `entry` in `module` makes.

@@ -38,13 +38,16 @@ constexpr pa_usec_t ConnectTimeoutUsec = 3'000'000;
 const QString ConnectionLost = QStringLiteral("音声サーバーとの接続が切れました。");
 const QString OutputStopped = QStringLiteral("音声の出力が止まりました。");
 
+// Whether a connection failed because no server is there at all (nothing
+// listens, no such socket), as on a system without PulseAudio.
+bool ServerMissing(int error) {
+  return error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER || error == PA_ERR_NOENTITY;
+}
+
 // Why the server could not be reached, from libpulse's error code.
 QString ConnectReason(int error) {
+  if (ServerMissing(error)) return QStringLiteral("音声サーバーが動いていません。");
   switch (error) {
-    case PA_ERR_CONNECTIONREFUSED:
-    case PA_ERR_INVALIDSERVER:
-    case PA_ERR_NOENTITY:
-      return QStringLiteral("音声サーバーが動いていません。");
     case PA_ERR_TIMEOUT:
       return QStringLiteral("音声サーバーが応えません。");
     case PA_ERR_ACCESS:
@@ -104,15 +107,19 @@ class PulseAudioOutput final : public ServerAudioOutput {
   }
 
   std::optional<QString> start(ToneStream stream) override {
-    m_serverAnswered = false;
+    // Any failure but a missing server is the server's to report.
+    m_serverAnswered = true;
     if (!m_loop) {
       // The main loop's thread, started at the first 再生 and kept.
+      // Without it no server can be reached at all: let another output try.
       m_loop = pa_threaded_mainloop_new();
-      if (!m_loop) return QStringLiteral("音声の出力を用意できませんでした。");
-      pa_threaded_mainloop_set_name(m_loop, "tonarik-sound");
-      if (pa_threaded_mainloop_start(m_loop) < 0) {
+      if (m_loop) pa_threaded_mainloop_set_name(m_loop, "tonarik-sound");
+      if (m_loop && pa_threaded_mainloop_start(m_loop) < 0) {
         pa_threaded_mainloop_free(m_loop);
         m_loop = nullptr;
+      }
+      if (!m_loop) {
+        m_serverAnswered = false;
         return QStringLiteral("音声の出力を用意できませんでした。");
       }
     }
@@ -126,7 +133,6 @@ class PulseAudioOutput final : public ServerAudioOutput {
         m_tone.reset();
         return failure;
       }
-      m_serverAnswered = true;
       const std::optional<int> error = openStream();
       if (!error) return std::nullopt;
       closeStream();
@@ -169,11 +175,7 @@ class PulseAudioOutput final : public ServerAudioOutput {
     m_context = pa_context_new(api, "Tonarik");
     if (!m_context) return ConnectReason(PA_ERR_INTERNAL);
     pa_context_set_state_callback(m_context, &PulseAudioOutput::contextChanged, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
-      const QString reason = ConnectReason(pa_context_errno(m_context));
-      closeContext();
-      return reason;
-    }
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) return connectFailed(pa_context_errno(m_context));
     m_connectTimedOut = false;
     pa_time_event* timer =
         pa_context_rttime_new(m_context, pa_rtclock_now() + ConnectTimeoutUsec, &PulseAudioOutput::connectTimeUp, this);
@@ -184,9 +186,13 @@ class PulseAudioOutput final : public ServerAudioOutput {
     }
     if (timer) api->time_free(timer);
     if (state == PA_CONTEXT_READY) return std::nullopt;
-    const QString reason = ConnectReason(m_connectTimedOut ? PA_ERR_TIMEOUT : pa_context_errno(m_context));
+    return connectFailed(m_connectTimedOut ? PA_ERR_TIMEOUT : pa_context_errno(m_context));
+  }
+
+  QString connectFailed(int error) {
     closeContext();
-    return reason;
+    m_serverAnswered = !ServerMissing(error);
+    return ConnectReason(error);
   }
 
   // Opens the stream that sounds m_tone and waits until the server has it;

@@ -14,8 +14,10 @@ namespace tonarik {
 
 class ServerAudioOutput : public AudioOutput {
  public:
-  // Whether the last start() reached a sound server (true after a start
-  // that succeeded or failed for another reason than no server).
+  // Whether a sound server was there at the last start(): false only when
+  // none is (nothing listens where the server would be) or none can be
+  // reached at all; true after a good start and after any other failure,
+  // which is the server's to report.
   virtual bool serverAnswered() const = 0;
 };
 
@@ -24,11 +26,11 @@ template <class Output>
 using AudioOutputMaker = std::function<Expected<std::unique_ptr<Output>, QString>()>;
 
 // Sounds through `preferred` wherever a sound server answers it, and through
-// `fallback` on a system where none does; each is made at the first start
-// that needs it. The first good start settles which one plays from then on:
-// once a server has answered, its output stays, and a server that is gone
-// for a while (restarting) is its output's failure to report, not a reason
-// to change. `preferred` may be empty (a build without it).
+// `fallback` at a start where none does; each is made at the first start
+// that needs it. Once `preferred` has started well it stays: a server that
+// is gone for a while (restarting) is its output's failure to report, not a
+// reason to change. Until then each start asks it first, so a server that
+// comes up later is found. `preferred` may be empty (a build without it).
 std::unique_ptr<AudioOutput> MakeFallbackAudioOutput(AudioOutputMaker<ServerAudioOutput> preferred,
                                                      AudioOutputMaker<AudioOutput> fallback);
 

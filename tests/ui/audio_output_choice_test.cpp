@@ -1,6 +1,7 @@
 // Which output the window's sound goes through: the PulseAudio one where a
-// server answers it, Qt Multimedia's where none does, settled by the first
-// good start; against stand-ins that answer each start as a table says.
+// server answers it, settled by its first good start, and Qt Multimedia's
+// at a start where none does; against stand-ins that answer each start as
+// a table says.
 #include <QTest>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ const Answer Refused{u"音声の出力先がありません。"_qs, true};
 const Answer QtFails{u"音声の出力を開けませんでした。"_qs, false};
 
 // Answers its starts from `answers` in turn and writes its letter into
-// `log` at each.
+// `log` at each, the small letter at each stop.
 class ScriptedOutput final : public ServerAudioOutput {
  public:
   ScriptedOutput(char letter, std::vector<Answer> answers, std::string& log)
@@ -35,7 +36,7 @@ class ScriptedOutput final : public ServerAudioOutput {
     m_last = m_next < m_answers.size() ? m_answers[m_next++] : Sounds;
     return m_last.reason;
   }
-  void stop() override {}
+  void stop() override { m_log += static_cast<char>(m_letter - 'A' + 'a'); }
   std::int64_t playedSamples() const override { return 0; }
   std::optional<QString> failure() const override { return std::nullopt; }
   bool serverAnswered() const override { return m_last.serverAnswered; }
@@ -54,7 +55,8 @@ struct Case {
   std::vector<Answer> preferred;
   bool fallbackLoads;
   std::vector<Answer> fallback;
-  // What each start returns, and which outputs it asked (P, F), in order.
+  // What each start returns, and which outputs were started (P, F) and
+  // stopped (p, f), in order.
   std::vector<std::optional<QString>> results;
   std::string asked;
 };
@@ -64,15 +66,16 @@ const QString ModuleMissing = u"音声出力の部品を読み込めませんで
 const std::vector<Case> Cases = {
     {"a server answers: its output plays, the fallback is never loaded", true, {Sounds, Sounds}, true, {},
      {std::nullopt, std::nullopt}, "PP"},
-    {"no server: Qt plays, and goes on playing without asking the server again", true, {NoServer}, true, {},
-     {std::nullopt, std::nullopt}, "PFF"},
+    {"no server: Qt plays; each start asks the server first, and one that comes up stays", true,
+     {NoServer, NoServer, Sounds, Sounds}, true, {}, {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+     "PFfPFfPP"},
     {"no server and Qt fails: the server's reason; the next start asks the server again", true,
      {NoServer, Sounds}, true, {QtFails}, {NoServer.reason, std::nullopt}, "PFP"},
     {"a server that answers but cannot play: its reason, no fallback", true, {Refused, Sounds}, true, {},
      {Refused.reason, std::nullopt}, "PP"},
     {"the server restarting after a good start: its reason, then it plays again", true,
      {Sounds, NoServer, Sounds}, true, {}, {std::nullopt, NoServer.reason, std::nullopt}, "PPP"},
-    {"the PulseAudio module missing: Qt plays", false, {}, true, {}, {std::nullopt, std::nullopt}, "FF"},
+    {"the PulseAudio module missing: Qt plays", false, {}, true, {}, {std::nullopt, std::nullopt}, "FfF"},
     {"neither module loads: why the fallback's did not", false, {}, false, {}, {ModuleMissing}, ""},
 };
 
@@ -80,7 +83,7 @@ class AudioOutputChoiceTest final : public QObject {
   Q_OBJECT
 
  private slots:
-  void choosesByTheFirstGoodStart() {
+  void choosesWhereAServerAnswers() {
     for (const Case& row : Cases) {
       std::string log;
       tonarik::AudioOutputMaker<ServerAudioOutput> preferred = [&] {

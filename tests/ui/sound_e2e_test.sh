@@ -3,7 +3,8 @@
 # into a PulseAudio server of the test's own with a null sink, recorded
 # from the sink's monitor and checked pitch by pitch: at the first play,
 # after a very long code, after the server restarted between two plays and
-# after it went away in the middle of one. Everything is started here and
+# after it went away in the middle of one; and what the window says where
+# no server is. Everything is started here and
 # stopped on any way out; skipped (77) without PulseAudio.
 # Usage: sound_e2e_test.sh DRIVER
 set -euo pipefail
@@ -95,6 +96,14 @@ underruns() { grep -c "nderrun" "$dir/pulse.log" || true; }
 failures=0
 fail() { echo "$1"; failures=$((failures + 1)); }
 heard_in_three play_short || fail "the first play of the window was not heard right"
+
+# No server where the program looks: the window says so, in the words of
+# the output that found none.
+said=$(PULSE_SERVER=unix:$dir/none QT_QPA_PLATFORM=offscreen "$driver" play 2>&1 >/dev/null || true)
+case $said in
+  *"warning shown: 音を出す装置が見つかりません。"*"音声サーバーが動いていません。"*) ;;
+  *) fail "without a server: $said" ;;
+esac
 
 # A long code (600,000 notes) for 3 s, the window busy with its highlight
 # in a huge text meanwhile: the server's count of underruns, then a short
