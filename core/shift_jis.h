@@ -13,9 +13,10 @@ namespace tonarik {
 // The text in code page 932. A character the code page lacks becomes one
 // "?": a surrogate pair is one character, and a lone surrogate half is one
 // "?" too. U+0080 and U+F8F0-U+F8F3 are the single bytes 0x80, 0xA0 and
-// 0xFD-0xFF, as Windows writes them. Fails, with the reason, when the system
-// has no converter for the code page, so that a save can never write a
-// mangled file silently.
+// 0xFD-0xFF, as Windows writes them. Fails, with the reason, when the text
+// needs the system's converter (any character but ASCII, U+3000, "×" and
+// "→") and the system has none, so that a save can never write a mangled
+// file silently.
 Expected<std::string, std::string> ToCodePage932(std::u16string_view text);
 
 // ToCodePage932 appending to `out`, for writers that put a file together

@@ -78,6 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"ByteOrderMarkIsNotInterpreted", u"\uFEFF1", "3F 31"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ASCII, U+3000, "×" and "→" are converted without reading the system's
+// converter: each must still be written as bytes that read back as itself.
+TEST(ToCodePage932, CharactersOfComposedCodeReadBackAsThemselves) {
+  std::u16string text = u"\u3000×→";
+  for (char16_t c = 0; c < 0x80; ++c) text += c;
+  const std::string bytes = ToCodePage932(text).value();
+  EXPECT_EQ(bytes.size(), text.size() + 3);
+  EXPECT_EQ(FromCodePage932(bytes).value().text, text);
+}
+
 struct LineBreakCase {
   const char* name;
   std::u16string_view text;
