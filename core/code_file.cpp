@@ -2,7 +2,6 @@
 #include "code_file.h"
 
 #include <cstddef>
-#include <optional>
 #include <utility>
 
 #include "entry_composer.h"
@@ -82,23 +81,35 @@ Expected<std::string, std::string> CodeFileBytes(std::u16string_view codeText) {
 }
 
 // The composer writes no line break, so every block goes on the one line.
+ComposedCodeFileWriter::ComposedCodeFileWriter(CodeFileBlockWriter write)
+    : m_write(std::move(write)), m_composer(true, NoLastPitch, [this](std::u16string_view block) { convert(block); }) {}
+
+void ComposedCodeFileWriter::add(std::span<const CodeNote> notes) {
+  if (!m_failure) m_composer.add(notes);
+}
+
+Expected<std::size_t, std::string> ComposedCodeFileWriter::finish() {
+  if (!m_failure) m_composer.finish();
+  if (m_failure) return Unexpected(*m_failure);
+  return m_total;
+}
+
+void ComposedCodeFileWriter::convert(std::u16string_view block) {
+  if (m_failure) return;
+  m_bytes.clear();
+  if (auto appended = AppendCodePage932(block, m_bytes); !appended) {
+    m_failure = appended.error();
+    return;
+  }
+  m_total += m_bytes.size();
+  if (auto written = m_write(m_bytes); !written) m_failure = written.error();
+}
+
 Expected<std::size_t, std::string> WriteComposedCodeFile(std::span<const CodeNote> notes,
                                                          const CodeFileBlockWriter& write) {
-  std::string bytes;
-  std::size_t total = 0;
-  std::optional<std::string> failure;
-  ComposeEntriesInBlocks(notes, true, NoLastPitch, [&](std::u16string_view block) {
-    if (failure) return;
-    bytes.clear();
-    if (auto appended = AppendCodePage932(block, bytes); !appended) {
-      failure = appended.error();
-      return;
-    }
-    total += bytes.size();
-    if (auto written = write(bytes); !written) failure = written.error();
-  });
-  if (failure) return Unexpected(*failure);
-  return total;
+  ComposedCodeFileWriter writer(write);
+  writer.add(notes);
+  return writer.finish();
 }
 
 Expected<std::string, std::string> ComposedCodeFileBytes(std::span<const CodeNote> notes) {

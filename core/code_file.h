@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "code_note.h"
+#include "entry_composer.h"
 #include "decoded_text.h"
 #include "expected.h"
 
@@ -44,6 +46,29 @@ using CodeFileBlockWriter = std::function<Expected<Done, std::string>(std::strin
 // nothing more is written.
 Expected<std::size_t, std::string> WriteComposedCodeFile(std::span<const CodeNote> notes,
                                                          const CodeFileBlockWriter& write);
+
+// WriteComposedCodeFile for notes that come a span at a time, as a reader
+// hands them on: the same bytes, handed to `write` as they are made.
+class ComposedCodeFileWriter {
+ public:
+  explicit ComposedCodeFileWriter(CodeFileBlockWriter write);
+  ComposedCodeFileWriter(const ComposedCodeFileWriter&) = delete;
+  ComposedCodeFileWriter& operator=(const ComposedCodeFileWriter&) = delete;
+
+  // After a failure, nothing more is composed or written.
+  void add(std::span<const CodeNote> notes);
+  // The number of bytes, or the first failure (the converter's or `write`'s).
+  Expected<std::size_t, std::string> finish();
+
+ private:
+  void convert(std::u16string_view block);
+
+  CodeFileBlockWriter m_write;
+  std::string m_bytes;
+  std::size_t m_total = 0;
+  std::optional<std::string> m_failure;
+  EntryBlockComposer m_composer;
+};
 
 // The text of a code file, the reverse of CodeFileBytes: code page 932 with
 // LF line breaks. Fails as FromCodePage932 does.

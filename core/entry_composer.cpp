@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "note_composer.h"
@@ -47,55 +48,73 @@ ComposedNote ComposeOne(const CodeNote& note, bool codeTextEmpty, std::int32_t l
   return composed;
 }
 
-// Composes into `text`, calling `flush(text)` after each entry; a flush may
-// hand the text on and clear it. `composedUnits` counts what was composed
-// before, so the start of the code is known across flushes.
-template <typename Flush>
-std::int32_t ComposeInto(std::u16string& text, std::span<const CodeNote> notes, bool codeTextEmpty,
-                         std::int32_t lastPitch, Flush flush) {
-  std::array<std::optional<ComposedNote>, Pitches * Sharps * Registers * Lengths * 2> memo;
-  std::size_t handedOn = 0;
-  for (const CodeNote& note : notes) {
-    const bool empty = codeTextEmpty && handedOn == 0 && text.empty();
+}  // namespace
+
+// Each distinct note composed once, on the heap: a few dozen kilobytes.
+struct NoteMemo {
+  std::array<std::optional<ComposedNote>, Pitches * Sharps * Registers * Lengths * 2> composed;
+
+  // Appends the note's code to `text`, whose start is the code text's
+  // start when `empty`; the note's pitch as the last one.
+  std::int32_t append(const CodeNote& note, bool empty, std::int32_t lastPitch, std::u16string& text) {
     const bool repeatsPitch = static_cast<std::int32_t>(note.pitchIndex) == lastPitch;
     const std::optional<std::size_t> index = empty ? std::nullopt : MemoIndex(note, repeatsPitch);
     if (!index) {
       const ComposedNote one = ComposeOne(note, empty, lastPitch);
       text += one.text;
-      lastPitch = one.lastPitch;
-    } else {
-      if (!memo[*index]) memo[*index] = ComposeOne(note, false, lastPitch);
-      text += memo[*index]->text;
-      lastPitch = memo[*index]->lastPitch;
+      return one.lastPitch;
     }
-    const std::size_t before = text.size();
-    flush(text);
-    handedOn += before - text.size();
+    std::optional<ComposedNote>& memo = composed[*index];
+    if (!memo) memo = ComposeOne(note, false, lastPitch);
+    text += memo->text;
+    return memo->lastPitch;
   }
-  return lastPitch;
-}
-
-}  // namespace
+};
 
 ComposedCode ComposeEntries(std::span<const CodeNote> notes, bool codeTextEmpty, std::int32_t lastPitch) {
   ComposedCode composed;
   // Most entries take five characters ("1　　" and its blanks) or a few more.
   composed.text.reserve(notes.size() * 6);
-  composed.lastPitch = ComposeInto(composed.text, notes, codeTextEmpty, lastPitch, [](std::u16string&) {});
+  const auto memo = std::make_unique<NoteMemo>();
+  for (const CodeNote& note : notes)
+    lastPitch = memo->append(note, codeTextEmpty && composed.text.empty(), lastPitch, composed.text);
+  composed.lastPitch = lastPitch;
   return composed;
+}
+
+EntryBlockComposer::EntryBlockComposer(bool codeTextEmpty, std::int32_t lastPitch, BlockHandler onBlock)
+    : m_memo(std::make_unique<NoteMemo>()),
+      m_onBlock(std::move(onBlock)),
+      m_codeTextEmpty(codeTextEmpty),
+      m_lastPitch(lastPitch) {
+  m_block.reserve(BlockUnits + 64);
+}
+
+EntryBlockComposer::~EntryBlockComposer() = default;
+
+void EntryBlockComposer::add(std::span<const CodeNote> notes) {
+  for (const CodeNote& note : notes) {
+    const bool empty = m_codeTextEmpty && !m_handedOn && m_block.empty();
+    m_lastPitch = m_memo->append(note, empty, m_lastPitch, m_block);
+    if (m_block.size() < BlockUnits) continue;
+    m_onBlock(m_block);
+    m_block.clear();
+    m_handedOn = true;
+  }
+}
+
+std::int32_t EntryBlockComposer::finish() {
+  if (!m_block.empty()) m_onBlock(m_block);
+  m_block.clear();
+  m_handedOn = true;
+  return m_lastPitch;
 }
 
 std::int32_t ComposeEntriesInBlocks(std::span<const CodeNote> notes, bool codeTextEmpty, std::int32_t lastPitch,
                                     const std::function<void(std::u16string_view)>& onBlock) {
-  std::u16string block;
-  block.reserve(BlockUnits + 64);
-  lastPitch = ComposeInto(block, notes, codeTextEmpty, lastPitch, [&](std::u16string& text) {
-    if (text.size() < BlockUnits) return;
-    onBlock(text);
-    text.clear();
-  });
-  if (!block.empty()) onBlock(block);
-  return lastPitch;
+  EntryBlockComposer composer(codeTextEmpty, lastPitch, onBlock);
+  composer.add(notes);
+  return composer.finish();
 }
 
 }  // namespace tonarik

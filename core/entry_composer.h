@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,5 +31,31 @@ ComposedCode ComposeEntries(std::span<const CodeNote> notes, bool codeTextEmpty,
 // melody's code is never held whole. Returns the last entry's pitch.
 std::int32_t ComposeEntriesInBlocks(std::span<const CodeNote> notes, bool codeTextEmpty, std::int32_t lastPitch,
                                     const std::function<void(std::u16string_view)>& onBlock);
+
+struct NoteMemo;
+
+// ComposeEntriesInBlocks for notes that come a span at a time, as a reader
+// hands them on: the same code, in the same blocks.
+class EntryBlockComposer {
+ public:
+  using BlockHandler = std::function<void(std::u16string_view)>;
+
+  EntryBlockComposer(bool codeTextEmpty, std::int32_t lastPitch, BlockHandler onBlock);
+  ~EntryBlockComposer();
+  EntryBlockComposer(const EntryBlockComposer&) = delete;
+  EntryBlockComposer& operator=(const EntryBlockComposer&) = delete;
+
+  void add(std::span<const CodeNote> notes);
+  // Hands on the last block; the last entry's pitch.
+  std::int32_t finish();
+
+ private:
+  std::unique_ptr<NoteMemo> m_memo;
+  BlockHandler m_onBlock;
+  std::u16string m_block;
+  bool m_codeTextEmpty;
+  bool m_handedOn = false;
+  std::int32_t m_lastPitch;
+};
 
 }  // namespace tonarik
