@@ -74,8 +74,12 @@ char16_t AsKey(char16_t c) {
 }
 
 bool IsOneOf(std::u16string_view set, char16_t c) { return set.find(c) != std::u16string_view::npos; }
-// The composer's U+3000 first: nearly every blank of a long text is one.
-bool IsBlank(char16_t c) { return c == Blanks.front() || IsOneOf(Blanks, c); }
+// Nearly every character of a long text is the composer's U+3000 or a key,
+// so these two are settled by a comparison or two before the set is
+// searched: no blank lies between the space and U+2028.
+bool IsBlank(char16_t c) { return c == Blanks.front() || (!(c > u' ' && c < u'\u2028') && IsOneOf(Blanks, c)); }
+bool IsLineBreak(char16_t c) { return c != Blanks.front() && IsOneOf(LineBreaks, c); }
+bool IsTimesMark(char16_t c) { return c == TimesMarks[0] || c == TimesMarks[1] || c == TimesMarks[2]; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsPitchKey(char16_t c) { return c >= RestKey && c <= LastPitchKey; }
 bool IsKeyStart(char16_t c) { return IsPitchKey(c) || c == Star || c == Arrow; }
@@ -112,9 +116,9 @@ class Reader {
     m_text = piece;
     m_position = 0;
     while (m_position < m_text.size()) {
+      // The composer's blank and the keys first: nearly all of a long text.
       const char16_t c = at(m_position);
-      if (IsBlank(c)) {
-        if (IsOneOf(LineBreaks, c)) breakLine(c);
+      if (c == Blanks.front()) {
         ++m_position;
       } else if (IsPitchKey(c)) {
         readPitch();
@@ -123,6 +127,9 @@ class Reader {
       } else if (c == Arrow) {
         m_slot = LengthSlot::NoEntry;
         m_lastPitch = NoEntryPitch;
+        ++m_position;
+      } else if (IsBlank(c)) {
+        if (IsLineBreak(c)) breakLine(c);
         ++m_position;
       } else {
         readNoKey();
@@ -148,7 +155,7 @@ class Reader {
     KeyToken token;
     token.range.first = m_base + m_position;
     std::size_t end = m_position + 1;
-    if (end < m_text.size() && IsOneOf(TimesMarks, at(end))) {
+    if (end < m_text.size() && IsTimesMark(at(end))) {
       ++end;
       const bool negative = end < m_text.size() && at(end) == Minus;
       if (negative) ++end;
@@ -239,7 +246,7 @@ class Reader {
     std::size_t pairs = 0;
     while (m_position < m_text.size() && !IsBlank(at(m_position)) && !IsKeyStart(at(m_position))) {
       const char16_t c = at(m_position);
-      const bool times = IsOneOf(TimesMarks, c);
+      const bool times = IsTimesMark(c);
       if (IsHighSurrogate(c) && m_position + 1 < m_text.size() && IsLowSurrogate(m_text[m_position + 1])) {
         ++pairs;
         ++m_position;
@@ -249,7 +256,7 @@ class Reader {
       if (times)
         while (m_position < m_text.size() && IsDigit(at(m_position))) ++m_position;
     }
-    const bool strayCount = at(first) == TimesMarks[0] || (IsOneOf(TimesMarks, at(first)) && first + 1 < m_position &&
+    const bool strayCount = at(first) == TimesMarks[0] || (IsTimesMark(at(first)) && first + 1 < m_position &&
                                                            (IsDigit(at(first + 1)) || at(first + 1) == Minus));
     report(TextRange{m_base + first, m_base + m_position - 1},
            strayCount ? CountWithoutKeyMessage : NoKeyMessage);
@@ -300,7 +307,7 @@ struct NoteSink {
 std::size_t EntryCountBound(std::u16string_view text) {
   std::size_t keys = 0;
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (IsPitchKey(AsKey(text[i])) && (i == 0 || !IsOneOf(TimesMarks, AsKey(text[i - 1])))) ++keys;
+    if (IsPitchKey(AsKey(text[i])) && (i == 0 || !IsTimesMark(AsKey(text[i - 1])))) ++keys;
   return keys;
 }
 
