@@ -8,9 +8,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "code_note.h"
 #include "entry_composer.h"
+#include "note_composer.h"
 #include "decoded_text.h"
 #include "expected.h"
 
@@ -48,10 +50,12 @@ Expected<std::size_t, std::string> WriteComposedCodeFile(std::span<const CodeNot
                                                          const CodeFileBlockWriter& write);
 
 // WriteComposedCodeFile for notes that come a span at a time, as a reader
-// hands them on: the same bytes, handed to `write` as they are made.
+// hands them on: the same bytes, handed to `write` a block at a time as
+// they are made.
 class ComposedCodeFileWriter {
  public:
   explicit ComposedCodeFileWriter(CodeFileBlockWriter write);
+  ~ComposedCodeFileWriter();
   ComposedCodeFileWriter(const ComposedCodeFileWriter&) = delete;
   ComposedCodeFileWriter& operator=(const ComposedCodeFileWriter&) = delete;
 
@@ -61,13 +65,16 @@ class ComposedCodeFileWriter {
   Expected<std::size_t, std::string> finish();
 
  private:
-  void convert(std::u16string_view block);
+  void handOn();
 
   CodeFileBlockWriter m_write;
-  std::string m_bytes;
+  EntryMemo m_memo;
+  std::vector<std::optional<std::string>> m_entryBytes;  // by the memo's slot
+  std::string m_block;
   std::size_t m_total = 0;
+  std::int32_t m_lastPitch = NoLastPitch;
+  bool m_started = false;
   std::optional<std::string> m_failure;
-  EntryBlockComposer m_composer;
 };
 
 // The text of a code file, the reverse of CodeFileBytes: code page 932 with
