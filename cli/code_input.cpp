@@ -142,8 +142,7 @@ EncodingChoice CodeTextEncoding(std::string_view bytes, std::optional<InputEncod
   return choice;
 }
 
-std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingChoice& choice,
-                                        CodeNotesReader& reader) {
+std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingChoice& choice, CodeNotesReader& reader) {
   if (choice.encoding != TextEncoding::Utf8) {
     Expected<DecodedText, std::string> decoded = DecodeText(bytes, choice);
     if (!decoded) return decoded.error();

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "code_reader.h"
-#include "text_encoding.h"
 #include "options.h"
+#include "text_encoding.h"
 
 namespace tonarik::cli {
 
@@ -35,8 +35,7 @@ EncodingChoice CodeTextEncoding(std::string_view bytes, std::optional<InputEncod
 // The text of a code file's bytes, read in `choice` by `reader`: UTF-8 a
 // piece at a time, so a long text is never held whole, the other encodings
 // decoded whole. The failure, when the bytes could not be decoded.
-std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingChoice& choice,
-                                        CodeNotesReader& reader);
+std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingChoice& choice, CodeNotesReader& reader);
 
 // The name of the input in messages, escaped as EscapedName does.
 std::string InputName(const std::string& input);

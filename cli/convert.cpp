@@ -93,16 +93,15 @@ bool StreamsCodeFile(const ConvertOptions& options) {
 // once the file is written, and a refusal then keeps the old file.
 int ConvertCodeToCodeFile(const ConvertOptions& options, const std::string& name, const std::string& bytes,
                           const EncodingChoice& choice, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> readFailure, refusal;
+  std::optional<std::string> readFailure;
   const std::optional<std::string> failed = WriteCodeFileAsRead(
-      *options.output, [&](const NoteBlockHandler& onNotes) -> Expected<Done, std::string> {
+      *options.output, [&](const CodeNotesReader::NoteBlockHandler& onNotes) -> Expected<Done, std::string> {
         try {
           CodeNotesReader reader(onNotes);
           readFailure = ReadCodeText(bytes, choice, reader);
           if (readFailure) return Unexpected(*readFailure);
           const std::vector<CodeProblem> problems = reader.finish();
-          refusal = SameFileRefusal(options, problems);
-          if (refusal) return Unexpected(*refusal);
+          if (auto refused = SameFileRefusal(options, problems)) return Unexpected(*refused);
           ReportProblems(options, name, problems, out, err);
           return Done{};
         } catch (const std::exception& error) {
@@ -116,7 +115,7 @@ int ConvertCodeToCodeFile(const ConvertOptions& options, const std::string& name
     return Failure;
   }
   if (failed) {
-    ReportFailure(err, *options.output, refusal.value_or(*failed));
+    ReportFailure(err, *options.output, *failed);
     return Failure;
   }
   return Flushed(Success, out, err);
@@ -188,7 +187,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     if (choice.fromContent)
       ReportFailure(err, name, "コードページ 932 ではなく UTF-8 として読みました（--input-encoding で変えられます）");
     if (StreamsCodeFile(options)) return ConvertCodeToCodeFile(options, name, input.bytes, choice, out, err);
-    CodeNotesReader reader([&](std::span<const CodeNote> read) { notes.insert(notes.end(), read.begin(), read.end()); });
+    CodeNotesReader reader(
+        [&](std::span<const CodeNote> read) { notes.insert(notes.end(), read.begin(), read.end()); });
     if (const auto failed = ReadCodeText(input.bytes, choice, reader)) {
       ReportFailure(err, name, *failed);
       return Failure;

@@ -36,10 +36,11 @@ constexpr std::string_view CodeKindName = "txt";
 using Bytes = Expected<std::string, std::string>;
 
 std::optional<std::string> WriteCodeFile(const fs::path& path, const ConvertOptions&, std::span<const CodeNote> notes) {
-  return WriteCodeFileAsRead(path, [notes](const NoteBlockHandler& onNotes) -> Expected<Done, std::string> {
-    onNotes(notes);
-    return Done{};
-  });
+  return WriteCodeFileAsRead(path,
+                             [notes](const CodeNotesReader::NoteBlockHandler& onNotes) -> Expected<Done, std::string> {
+                               onNotes(notes);
+                               return Done{};
+                             });
 }
 
 struct OutputKind {

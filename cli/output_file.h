@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "code_note.h"
+#include "code_reader.h"
 #include "expected.h"
 #include "options.h"
 
@@ -40,8 +41,7 @@ bool WritesCodeFile(const ConvertOptions& options);
 
 // Reads notes and hands them on a block at a time as they are read; done,
 // or why the file must not be written after all.
-using NoteBlockHandler = std::function<void(std::span<const CodeNote>)>;
-using CodeNotesSource = std::function<Expected<Done, std::string>(const NoteBlockHandler&)>;
+using CodeNotesSource = std::function<Expected<Done, std::string>(const CodeNotesReader::NoteBlockHandler&)>;
 
 // The code file of the notes `read` hands on, composed and written to the
 // disk as they come, so a long code is never held whole: what WriteOutput

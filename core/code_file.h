@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "code_note.h"
-#include "entry_composer.h"
-#include "note_composer.h"
 #include "decoded_text.h"
+#include "entry_composer.h"
 #include "expected.h"
+#include "note_composer.h"
 
 namespace tonarik {
 

@@ -258,8 +258,7 @@ class Reader {
     }
     const bool strayCount = at(first) == TimesMarks[0] || (IsTimesMark(at(first)) && first + 1 < m_position &&
                                                            (IsDigit(at(first + 1)) || at(first + 1) == Minus));
-    report(TextRange{m_base + first, m_base + m_position - 1},
-           strayCount ? CountWithoutKeyMessage : NoKeyMessage);
+    report(TextRange{m_base + first, m_base + m_position - 1}, strayCount ? CountWithoutKeyMessage : NoKeyMessage);
     m_pairsInLine += pairs;
   }
 

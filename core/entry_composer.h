@@ -33,7 +33,7 @@ ComposedCode ComposeEntries(std::span<const CodeNote> notes, bool codeTextEmpty,
 // entry (its bytes in a file), each entry looked up has a slot.
 class EntryMemo {
  public:
-  // The slots are numbered from 0 to below Slots; NoSlot for an entry
+  // The slots are numbered from 0 to below slotCount(); NoSlot for an entry
   // composed afresh each time (at the start of the code text, or a note
   // outside the lists).
   static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);

@@ -111,9 +111,8 @@ void Check(const std::u16string& text) {
   // Read in the smallest pieces the reader takes, its notes handed on in
   // blocks: the same notes and problems.
   CodeNotesReading pieces;
-  CodeNotesReader reader([&](std::span<const CodeNote> block) {
-    pieces.notes.insert(pieces.notes.end(), block.begin(), block.end());
-  });
+  CodeNotesReader reader(
+      [&](std::span<const CodeNote> block) { pieces.notes.insert(pieces.notes.end(), block.begin(), block.end()); });
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (!IsCodeBlank(text[i]) || text[i] == u'\r') continue;

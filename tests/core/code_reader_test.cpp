@@ -38,9 +38,8 @@ CodeProblem Problem(std::size_t first, std::size_t last, int line, int column, s
 // ends just after a blank other than CR.
 CodeNotesReading ReadInPieces(std::u16string_view text) {
   CodeNotesReading reading;
-  CodeNotesReader reader([&](std::span<const CodeNote> notes) {
-    reading.notes.insert(reading.notes.end(), notes.begin(), notes.end());
-  });
+  CodeNotesReader reader(
+      [&](std::span<const CodeNote> notes) { reading.notes.insert(reading.notes.end(), notes.begin(), notes.end()); });
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (!IsCodeBlank(text[i]) || text[i] == u'\r') continue;
