@@ -1,7 +1,10 @@
 // One press of the enter button into a code text of 100, 1,000 and 10,000
-// notes. The program's own work (composing the note and appending its pieces
-// to the end of the text) is measured apart from what the text box does with
-// the longer text: relaying out the changed paragraph, scrolling, painting.
+// notes (and 300,000, 3 M characters, for the toolkit's share). The program's
+// own work (composing the note and appending its pieces to the end of the
+// text) is measured apart from what the text box does with the longer text:
+// relaying out the changed paragraph, scrolling, painting. The anchor is a
+// bare text box of the same size holding the same line as one paragraph,
+// given the same pieces.
 //
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 #include <benchmark/benchmark.h>
@@ -16,12 +19,13 @@
 #include <chrono>
 #include <memory>
 
-#include "window_benchmark_main.h"
+#include "code_paragraphs.h"
 #include "main_window.h"
 #include "note_choice.h"
 #include "note_composer.h"
 #include "recording_services.h"
 #include "sample_melody.h"
+#include "window_benchmark_main.h"
 
 namespace {
 
@@ -37,6 +41,15 @@ QString CodeTextOf(int notes) { return QString::fromStdU16String(tonarik::bench:
 // the pitch, so it appends three pieces (separator, pitch, length).
 const NoteChoice PressedNote = NoteChoiceFromIndexes(4, 0, 0, 2);
 
+// The text as 開く puts it in the text box: its long line in paragraphs of
+// bounded length.
+void FillAsOpened(QTextDocument& document, const QString& code) {
+  QTextCursor all(&document);
+  all.beginEditBlock();
+  tonarik::CodeParagraphs::of(document).insertCode(all, code);
+  all.endEditBlock();
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -50,7 +63,7 @@ struct BareDocument {
   std::int32_t lastPitch = tonarik::NoLastPitch;
 
   explicit BareDocument(int notes) {
-    document.setPlainText(CodeTextOf(notes));
+    FillAsOpened(document, CodeTextOf(notes));
     end.movePosition(QTextCursor::End);
   }
   // One press's own work, in seconds.
@@ -82,7 +95,7 @@ struct ShownWindow {
   explicit ShownWindow(int notes) {
     window.findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(PressedNote.pitchIndex);
     window.findChild<QListWidget*>(QStringLiteral("List2"))->setCurrentRow(PressedNote.lengthIndex);
-    text.setPlainText(CodeTextOf(notes));
+    FillAsOpened(*text.document(), CodeTextOf(notes));
     window.show();
     QCoreApplication::processEvents();
   }
@@ -130,6 +143,37 @@ void BM_PressToolkitShare(benchmark::State& state) {
   state.counters["own_us"] = ownWork * 1e6;
 }
 
+// The anchor: a bare text box of Text1's size and wrapping, the line as one
+// paragraph, the same pieces appended at its end as one edit, the caret
+// moved after them and kept in view.
+void BM_PressBareTextBox(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  QPlainTextEdit text;
+  text.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  text.resize(305, 225);
+  text.setPlainText(CodeTextOf(notes));
+  text.show();
+  QCoreApplication::processEvents();
+  std::int32_t lastPitch = tonarik::NoLastPitch;
+  const auto pieces = ComposeNote(PressedNote, 1, false, lastPitch).pieces;
+  const int charactersBefore = text.document()->characterCount();
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    QTextCursor end(text.document());
+    end.beginEditBlock();
+    end.movePosition(QTextCursor::End);
+    for (const auto& piece : pieces) end.insertText(QString::fromStdU16String(piece));
+    end.endEditBlock();
+    text.setTextCursor(end);
+    text.ensureCursorVisible();
+    state.SetIterationTime(SecondsSince(start));
+    while (text.document()->characterCount() > charactersBefore && text.document()->isUndoAvailable()) text.undo();
+    QCoreApplication::processEvents();
+  }
+  state.counters["chars"] = charactersBefore - 1;
+}
+
 // As above, and then the text box painted, as the user would see it.
 void BM_PressCommand1AndPaint(benchmark::State& state) {
   ShownWindow shown(static_cast<int>(state.range(0)));
@@ -147,7 +191,20 @@ void BM_PressCommand1AndPaint(benchmark::State& state) {
 
 BENCHMARK(BM_PressOwnWork)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PressToolkitShare)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressToolkitShare)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(300000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressBareTextBox)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(300000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1AndPaint)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "code_paragraphs.h"
 #include "entry_rewrite.h"
 #include "note_composer.h"
 #include "text_format.h"
@@ -31,20 +32,21 @@ const QColor ProblemUnderline(Qt::red);
 // a mark for each. The first ones show where the trouble is.
 constexpr std::size_t MaxProblemMarks = 1000;
 
-CodeReading ReadText(const QTextDocument& document) {
-  // The document's own characters, one per cursor position, so that the
-  // reader's ranges are positions in the text box.
-  const QString code = document.toRawText();
+// The reader's ranges are offsets in the code text; CodeParagraphs maps
+// them to the text box's positions.
+CodeReading ReadText(const CodeParagraphs& paragraphs) {
+  const QString code = paragraphs.codeText();
   const QStringView view(code);
   return ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
 }
 
-QTextEdit::ExtraSelection MarkOf(QTextDocument* document, const TextRange& range, const QTextCharFormat& format) {
+// The cursor over code range `range` (clamped to the text).
+QTextCursor CursorOver(QTextDocument* document, const CodeParagraphs& paragraphs, const TextRange& range) {
   const int end = document->characterCount() - 1;
   QTextCursor cursor(document);
-  cursor.setPosition(std::min(static_cast<int>(range.first), end));
-  cursor.setPosition(std::min(static_cast<int>(range.last) + 1, end), QTextCursor::KeepAnchor);
-  return {cursor, format};
+  cursor.setPosition(std::min(paragraphs.position(range.first), end));
+  cursor.setPosition(std::min(paragraphs.endPosition(range.last + 1), end), QTextCursor::KeepAnchor);
+  return cursor;
 }
 
 QTextCharFormat BackgroundFormat(const QColor& colour) {
@@ -87,13 +89,18 @@ QColor CodeDocument::highlightColour(Highlight kind) {
   return kind == Highlight::Sounding ? SoundingBackground : GuideBackground;
 }
 
-CodeDocument::CodeDocument(QPlainTextEdit& text, QObject* parent) : QObject(parent), m_text(text) {
-  m_reading = ReadText(*m_text.document());
+CodeDocument::CodeDocument(QPlainTextEdit& text, QObject* parent)
+    : QObject(parent), m_text(text), m_paragraphs(CodeParagraphs::of(*text.document())) {
+  m_reading = ReadText(m_paragraphs);
   connect(&m_text, &QPlainTextEdit::textChanged, this, &CodeDocument::textChanged);
   connect(&m_text, &QPlainTextEdit::cursorPositionChanged, this, &CodeDocument::cursorMoved);
   connect(&m_text, &QPlainTextEdit::selectionChanged, this, &CodeDocument::cursorMoved);
   m_text.installEventFilter(this);
 }
+
+QString CodeDocument::codeText() const { return m_paragraphs.codeText(); }
+
+std::size_t CodeDocument::codeOffset(int position) const { return m_paragraphs.codeOffset(position); }
 
 void CodeDocument::selectEntries(int first, int last) {
   const auto& entries = m_reading.entries;
@@ -101,10 +108,9 @@ void CodeDocument::selectEntries(int first, int last) {
   const int count = static_cast<int>(entries.size());
   first = std::clamp(first, 0, count - 1);
   last = std::clamp(last, first, count - 1);
-  QTextCursor cursor(m_text.document());
-  cursor.setPosition(static_cast<int>(entries[static_cast<std::size_t>(first)].range.first));
-  cursor.setPosition(static_cast<int>(entries[static_cast<std::size_t>(last)].range.last) + 1, QTextCursor::KeepAnchor);
-  m_text.setTextCursor(cursor);
+  const TextRange range{entries[static_cast<std::size_t>(first)].range.first,
+                        entries[static_cast<std::size_t>(last)].range.last};
+  m_text.setTextCursor(CursorOver(m_text.document(), m_paragraphs, range));
   m_text.ensureCursorVisible();
 }
 
@@ -117,7 +123,7 @@ void CodeDocument::replaceAndSelectEntries(int first, int last, std::vector<Code
 }
 
 void CodeDocument::replace(int first, int last, std::vector<CodeNote> notes, bool selectNew) {
-  const QString code = m_text.document()->toRawText();
+  const QString code = m_paragraphs.codeText();
   const QStringView view(code);
   const std::u16string_view text(view.utf16(), static_cast<std::size_t>(view.size()));
   const TextReplacement replacement = RewriteEntries(text, m_reading.entries, first, last, notes);
@@ -130,18 +136,22 @@ void CodeDocument::replace(int first, int last, std::vector<CodeNote> notes, boo
   // for both; else the cursor where the user left it stays.
   QTextCursor cursor = selectNew ? m_text.textCursor() : QTextCursor(m_text.document());
   cursor.beginEditBlock();
-  cursor.setPosition(static_cast<int>(replacement.position));
-  cursor.setPosition(static_cast<int>(replacement.position + replacement.removed), QTextCursor::KeepAnchor);
-  cursor.insertText(QString::fromStdU16String(replacement.inserted));
+  const int start = m_paragraphs.position(replacement.position);
+  cursor.setPosition(start);
+  if (replacement.removed > 0)
+    cursor.setPosition(m_paragraphs.endPosition(replacement.position + replacement.removed), QTextCursor::KeepAnchor);
+  m_paragraphs.insertCode(cursor, QString::fromStdU16String(replacement.inserted));
   cursor.endEditBlock();
   if (selectNew) {
     const int count = static_cast<int>(m_reading.entries.size());
     const int newFirst = std::clamp(first, 0, count);
     const int newLast = newFirst + static_cast<int>(notes.size()) - 1;
     if (newLast >= newFirst && newLast < count) {
-      cursor.setPosition(static_cast<int>(m_reading.entries[static_cast<std::size_t>(newFirst)].range.first));
-      cursor.setPosition(static_cast<int>(m_reading.entries[static_cast<std::size_t>(newLast)].range.last) + 1,
-                         QTextCursor::KeepAnchor);
+      const TextRange range{m_reading.entries[static_cast<std::size_t>(newFirst)].range.first,
+                            m_reading.entries[static_cast<std::size_t>(newLast)].range.last};
+      const QTextCursor selection = CursorOver(m_text.document(), m_paragraphs, range);
+      cursor.setPosition(selection.anchor());
+      cursor.setPosition(selection.position(), QTextCursor::KeepAnchor);
     }
     m_text.setTextCursor(cursor);
     m_text.ensureCursorVisible();
@@ -173,7 +183,7 @@ void CodeDocument::scrollToEntry(int entry) {
   // The view moves, the text cursor stays where the user left it. A plain
   // text box scrolls by lines, wrapped ones counted, and keeps every line's
   // number; those off the screen have no place on it yet.
-  const auto position = static_cast<int>(m_reading.entries[static_cast<std::size_t>(entry)].range.first);
+  const int position = m_paragraphs.position(m_reading.entries[static_cast<std::size_t>(entry)].range.first);
   const QTextBlock block = m_text.document()->findBlock(position);
   const QTextLayout* layout = block.layout();
   if (!block.isValid() || !layout || layout->lineCount() == 0) return;
@@ -192,7 +202,7 @@ void CodeDocument::markProblems(const std::vector<CodeProblem>& problems) {
   m_problemMarks.clear();
   const std::size_t marked = std::min(problems.size(), MaxProblemMarks);
   for (std::size_t i = 0; i < marked; ++i)
-    m_problemMarks.append(MarkOf(m_text.document(), problems[i].range, ProblemFormat()));
+    m_problemMarks.append({CursorOver(m_text.document(), m_paragraphs, problems[i].range), ProblemFormat()});
   showMarks();
 }
 
@@ -216,7 +226,7 @@ bool CodeDocument::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CodeDocument::textChanged() {
-  m_reading = ReadText(*m_text.document());
+  m_reading = ReadText(m_paragraphs);
   // The problems marked belong to the text as it was.
   const bool hadMarks = !m_problemMarks.isEmpty() || m_sounding >= 0 || m_guide >= 0;
   m_problemMarks.clear();
@@ -234,8 +244,8 @@ void CodeDocument::textChanged() {
 
 void CodeDocument::cursorMoved() {
   const QTextCursor cursor = m_text.textCursor();
-  const auto start = static_cast<std::size_t>(cursor.selectionStart());
-  const auto end = static_cast<std::size_t>(cursor.selectionEnd());
+  const std::size_t start = m_paragraphs.codeOffset(cursor.selectionStart());
+  const std::size_t end = m_paragraphs.codeOffset(cursor.selectionEnd());
   // A cursor touches the characters on both its sides.
   const std::pair<int, int> selected = cursor.hasSelection()
                                            ? EntriesBetween(m_reading.entries, start, end)
@@ -249,8 +259,10 @@ void CodeDocument::showMarks() {
   QList<QTextEdit::ExtraSelection> marks;
   QTextDocument* document = m_text.document();
   auto rangeOf = [&](int entry) { return m_reading.entries[static_cast<std::size_t>(entry)].range; };
-  if (m_guide >= 0) marks.append(MarkOf(document, rangeOf(m_guide), BackgroundFormat(GuideBackground)));
-  if (m_sounding >= 0) marks.append(MarkOf(document, rangeOf(m_sounding), BackgroundFormat(SoundingBackground)));
+  if (m_guide >= 0)
+    marks.append({CursorOver(document, m_paragraphs, rangeOf(m_guide)), BackgroundFormat(GuideBackground)});
+  if (m_sounding >= 0)
+    marks.append({CursorOver(document, m_paragraphs, rangeOf(m_sounding)), BackgroundFormat(SoundingBackground)});
   marks.append(m_problemMarks);
   m_text.setExtraSelections(marks);
 }

@@ -19,6 +19,8 @@ class QPlainTextEdit;
 
 namespace tonarik {
 
+class CodeParagraphs;
+
 class CodeDocument final : public QObject {
   Q_OBJECT
 
@@ -39,6 +41,12 @@ class CodeDocument final : public QObject {
   // first when it touches none. A cursor touches the entry it stands in or
   // beside; a selection, every entry with a character in it.
   std::pair<int, int> selectedEntries() const { return m_selected; }
+  // The code text of the text box: what is read, saved and played (see
+  // code_paragraphs.h).
+  QString codeText() const;
+  // The code offset of a position in the text box.
+  std::size_t codeOffset(int position) const;
+
   // Selects exactly the tokens of entries first…last in the text box and
   // scrolls to them; indexes outside the entries are taken as the nearest.
   void selectEntries(int first, int last);
@@ -88,6 +96,8 @@ class CodeDocument final : public QObject {
   std::int32_t lastEntryPitch() const;
 
   QPlainTextEdit& m_text;
+  // The code text of the text box and the map from its offsets to the box's positions.
+  CodeParagraphs& m_paragraphs;
   CodeReading m_reading;
   std::pair<int, int> m_selected{0, -1};
   int m_sounding = -1;

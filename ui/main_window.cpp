@@ -7,6 +7,7 @@
 
 #include "choice_availability.h"
 #include "code_document.h"
+#include "code_paragraphs.h"
 #include "flat_bevel_style.h"
 #include "main_window_play_state.h"
 #include "note_tables.h"
@@ -57,10 +58,13 @@ void NameSeparator(QMenu& menu, const char* name) {
 void AppendCodePiece(QTextCursor& end, const QString& piece) {
   // Placed inside the edit block, the cursor skips working out where it
   // stands on the screen; outside it, Qt would lay out the whole paragraph
-  // (the code text has no line break) for every piece.
+  // for every piece.
   end.beginEditBlock();
-  end.setPosition(end.document()->characterCount() - 1);
+  const int from = end.document()->characterCount() - 1;
+  end.setPosition(from);
   end.insertText(piece);
+  // The last paragraph cut when it grew past the bound, in the same edit.
+  CodeParagraphs::of(*end.document()).settle(from, end.position());
   end.endEditBlock();
 }
 
@@ -68,8 +72,10 @@ void AppendCodePieces(QTextCursor& end, const std::vector<std::u16string>& piece
   // An empty edit block would still report a change of the text.
   if (pieces.empty()) return;
   end.beginEditBlock();
-  end.setPosition(end.document()->characterCount() - 1);
+  const int from = end.document()->characterCount() - 1;
+  end.setPosition(from);
   for (const std::u16string& piece : pieces) end.insertText(QString::fromStdU16String(piece));
+  CodeParagraphs::of(*end.document()).settle(from, end.position());
   end.endEditBlock();
 }
 

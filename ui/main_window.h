@@ -181,10 +181,16 @@ class MainWindow : public QMainWindow {
 // Appends `piece` at the end of the document of `end`, a cursor kept at its
 // end, as one edit of its own: the document reports one change and the user
 // can undo it as one step. Only the end of the text is touched, so the
-// program's own share (about 2 µs) is the same however long the text is;
-// the text box then lays out the changed paragraph again, and the whole
-// press grows with the length of that paragraph, exactly as in a bare text
-// box (bench/main_window_press_bench.cpp measures both).
+// program's own share (about 2 µs) is the same however long the text is.
+// The text box then lays out the changed paragraph again: the last piece of
+// the line, never longer than ParagraphMaxCharacters (code_paragraphs.h),
+// which the append cuts in the same edit when it grows past it. What still
+// grows with the text is the reading of the whole code text after each
+// change (CodeDocument). bench/main_window_press_bench.cpp, one press into a
+// one-line code: the text box's share 0.3 ms at 100 notes, 0.6 ms at 1,000,
+// 0.85 ms at 10,000 and 11 ms at 300,000 (3 M characters; most of it the
+// reading), against 0.3, 2.4, 25 and 840 ms for a bare text box holding the
+// line as one paragraph.
 void AppendCodePiece(QTextCursor& end, const QString& piece);
 
 // Appends the pieces of one press in order as one edit: one layout of the

@@ -16,6 +16,7 @@
 #include "background_task.h"
 #include "code_document.h"
 #include "code_file.h"
+#include "code_paragraphs.h"
 #include "code_reader.h"
 #include "dialog_start_folder.h"
 #include "file_service.h"
@@ -109,7 +110,7 @@ void MainWindow::openCodeFile() {
   QTextCursor all(m_ui->Text1->document());
   all.beginEditBlock();
   all.select(QTextCursor::Document);
-  all.insertText(QString::fromStdU16String(decoded.text));
+  CodeParagraphs::of(*m_ui->Text1->document()).insertCode(all, QString::fromStdU16String(decoded.text));
   all.endEditBlock();
   // After the Change handler has run for the new text: the next press must
   // follow the last entry of the file.
@@ -123,9 +124,10 @@ void MainWindow::openCodeFile() {
   QTextCursor shown(m_ui->Text1->document());
   if (!reading.problems.empty()) {
     const TextRange& range = reading.problems.front().range;
-    const auto end = static_cast<std::size_t>(m_ui->Text1->document()->characterCount() - 1);
-    shown.setPosition(static_cast<int>(std::min(range.first, end)));
-    shown.setPosition(static_cast<int>(std::min(range.last + 1, end)), QTextCursor::KeepAnchor);
+    const CodeParagraphs& paragraphs = CodeParagraphs::of(*m_ui->Text1->document());
+    const int end = m_ui->Text1->document()->characterCount() - 1;
+    shown.setPosition(std::min(paragraphs.position(range.first), end));
+    shown.setPosition(std::min(paragraphs.endPosition(range.last + 1), end), QTextCursor::KeepAnchor);
   } else {
     shown.movePosition(QTextCursor::End);
   }
@@ -139,10 +141,11 @@ void MainWindow::saveCodeFile() {
   // Remembered even when the write fails, so the next try proposes it again.
   m_saveFileName = *chosen;
 
-  // The document's own characters: toPlainText() would turn a typed no-break
-  // space into a plain one. Its line breaks (U+2029 between lines, U+2028
-  // for Shift+Enter) are written as CR LF.
-  const QString codeText = m_ui->Text1->document()->toRawText();
+  // The document's own characters less its soft joins (code_paragraphs.h):
+  // toPlainText() would turn a typed no-break space into a plain one. Its
+  // line breaks (U+2029 between lines, U+2028 for Shift+Enter) are written
+  // as CR LF.
+  const QString codeText = m_document->codeText();
   std::optional<QString> failure;
   try {
     const QStringView view(codeText);

@@ -114,8 +114,8 @@ void MainWindow::play() {
   const CodeReading& reading = m_document->reading();
   const QTextCursor selection = m_ui->Text1->textCursor();
   const bool selected = selection.hasSelection();
-  const int selectionStart = selection.selectionStart();
-  const int selectionEnd = selection.selectionEnd();
+  const auto selectionStart = static_cast<int>(m_document->codeOffset(selection.selectionStart()));
+  const auto selectionEnd = static_cast<int>(m_document->codeOffset(selection.selectionEnd()));
 
   std::vector<CodeNote> notes;
   std::vector<int> entries;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "code_document.h"
+#include "code_paragraphs.h"
 #include "main_window.h"
 #include "state_folder.h"
 #include "ui_form1.h"
@@ -39,7 +40,7 @@ void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
   QTextCursor all(m_ui->Text1->document());
   all.beginEditBlock();
   all.select(QTextCursor::Document);
-  all.insertText(code.text);
+  CodeParagraphs::of(*m_ui->Text1->document()).insertCode(all, code.text);
   all.endEditBlock();
   const CodeReading& reading = m_document->reading();
   m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "code_paragraphs.h"
 #include "file_service.h"
 #include "state_folder.h"
 #include "whole_file_writer.h"
@@ -40,7 +41,7 @@ KeptCode ReadKeptCode(const QByteArray& bytes) {
 
 UnsavedCode::UnsavedCode(QPlainTextEdit& text, const StateFolder& folder, QObject* parent,
                          std::chrono::milliseconds delay)
-    : QObject(parent), m_text(text), m_folder(folder), m_savedText(text.document()->toRawText()) {
+    : QObject(parent), m_text(text), m_folder(folder), m_savedText(CodeParagraphs::of(*text.document()).codeText()) {
   m_delay.setSingleShot(true);
   m_delay.setInterval(delay);
   connect(&m_delay, &QTimer::timeout, this, [this] {
@@ -60,7 +61,7 @@ Expected<std::optional<KeptCode>, QString> UnsavedCode::kept() const {
 }
 
 void UnsavedCode::markSaved(const QString& fileName) {
-  m_savedText = m_text.document()->toRawText();
+  m_savedText = CodeParagraphs::of(*m_text.document()).codeText();
   m_fileName = fileName;
   m_changed = false;
   m_delay.stop();
@@ -77,7 +78,7 @@ void UnsavedCode::edited() {
 std::optional<QString> UnsavedCode::keep() {
   m_delay.stop();
   QTextDocument& document = *m_text.document();
-  const QString text = document.toRawText();
+  const QString text = CodeParagraphs::of(document).codeText();
   const QString path = keptFilePath();
   if (text == m_savedText) {
     m_changed = false;

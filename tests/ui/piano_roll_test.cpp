@@ -379,7 +379,8 @@ void PianoRollTest::longCodeEditInTheMiddle() {
   f.form.codeDocument().selectEntries(5000, 5000);
   f.key(Qt::Key_Up);
   notes[5000] = tonarik::NoteAtSemitone(13 + 5000 % 12, static_cast<std::int16_t>(5000 % 8));
-  QCOMPARE(f.text.toPlainText(), CodeOf(notes));
+  // The code text: the edit held the long line in paragraphs of bounded length.
+  QCOMPARE(f.form.codeDocument().codeText(), CodeOf(notes));
   QCOMPARE(f.view().layout().items.size(), std::size_t(10000));
   // The roll shows the selected note.
   QVERIFY(f.view().viewport()->rect().intersects(f.view().entryRect(5000)));
