@@ -14,6 +14,7 @@
 #endif
 
 #include "code_file.h"
+#include "shift_jis.h"
 #include "system_error_text.h"
 #include "text_encoding.h"
 #include "utf8.h"
@@ -49,6 +50,9 @@ InputBytes ReadAll(std::FILE* stream, std::uintmax_t maxBytes, std::uintmax_t ex
 // Pieces of a UTF-8 code text of about this many bytes are decoded and read
 // at a time: small enough to stay in the cache.
 constexpr std::size_t Utf8PieceBytes = 32 * 1024;
+
+// Code page 932's pieces are larger: each opens the system's converter afresh.
+constexpr std::size_t CodePage932PieceBytes = 64 * 1024;
 
 // Whether a blank ends at `end` in UTF-8: U+3000 (E3 80 80), a space, a tab
 // or LF. Each of these bytes is always its own character or the whole of
@@ -143,7 +147,8 @@ EncodingChoice CodeTextEncoding(std::string_view bytes, std::optional<InputEncod
 }
 
 std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingChoice& choice, CodeNotesReader& reader) {
-  if (choice.encoding != TextEncoding::Utf8) {
+  const bool utf8 = choice.encoding == TextEncoding::Utf8;
+  if (!utf8 && choice.encoding != TextEncoding::CodePage932) {
     Expected<DecodedText, std::string> decoded = DecodeText(bytes, choice);
     if (!decoded) return decoded.error();
     reader.read(decoded->text);
@@ -152,8 +157,16 @@ std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingCh
   bytes.remove_prefix(std::min(choice.byteOrderMark, bytes.size()));
   std::size_t start = 0;
   while (start < bytes.size()) {
-    const std::size_t end = Utf8CodePieceEnd(bytes, start);
-    reader.read(FromUtf8(bytes.substr(start, end - start)).text);
+    const std::size_t end =
+        utf8 ? Utf8CodePieceEnd(bytes, start) : CodePage932PieceEnd(bytes, start, CodePage932PieceBytes);
+    const std::string_view piece = bytes.substr(start, end - start);
+    if (utf8) {
+      reader.read(FromUtf8(piece).text);
+    } else {
+      Expected<DecodedText, std::string> decoded = FromCodePage932(piece);
+      if (!decoded) return decoded.error();
+      reader.read(decoded->text);
+    }
     start = end;
   }
   return std::nullopt;

@@ -32,8 +32,8 @@ InputBytes ReadInputBytes(const std::string& input, std::uintmax_t maxBytes = Ma
 // left out.
 EncodingChoice CodeTextEncoding(std::string_view bytes, std::optional<InputEncoding> encoding);
 
-// The text of a code file's bytes, read in `choice` by `reader`: UTF-8 a
-// piece at a time, so a long text is never held whole, the other encodings
+// The text of a code file's bytes, read in `choice` by `reader`: UTF-8 and
+// code page 932 a piece at a time, so a long text is never held whole, UTF-16
 // decoded whole. The failure, when the bytes could not be decoded.
 std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingChoice& choice, CodeNotesReader& reader);
 
