@@ -1,11 +1,13 @@
 // From 再生 to the first sound at the sound server, for a code of 10 and of
-// 10,000 notes, and the resident memory while it plays; beside it, in the
-// same run, a bare QAudioSink started on a square wave (the anchor). The
-// window's first 再生 of each size is apart from the later ones: the first
-// loads the sound module and sets up the output. The sound is taken
-// from the monitor of the server's sink by a recorder (parec) whose output
-// this program reads as it comes; the time is from triggering 再生 to the
-// arrival of the first loud block.
+// 10,000 notes, and the resident memory while it plays, through the
+// window's own output (PulseAudio's client library) and, in the same run,
+// through its Qt Multimedia output alone. Beside them two anchors: a bare
+// QAudioSink started on a square wave, and a bare libpulse stream opened
+// on a kept connection. The window's first 再生 is apart from the later
+// ones: the first sets up the output (and in the first repetition loads
+// its module). The sound is taken from the monitor of the server's sink by
+// a recorder (parec) whose output this program reads as it comes; the time
+// is from triggering 再生 to the arrival of the first loud block.
 //
 // Needs a PulseAudio server with a sink that nothing else plays to:
 // scripts/bench-sound starts one (a null sink "ci") and runs this.
@@ -30,10 +32,16 @@
 #include <cstdlib>
 #include <thread>
 
+#ifdef TONARIK_BENCH_PULSE
+#include <pulse/pulseaudio.h>
+#endif
+
 #include "application_setup.h"
 #include "main_window.h"
 #include "recording_services.h"
 #include "sample_melody.h"
+#include "server_audio_output.h"
+#include "sound_module.h"
 #include "tone_renderer.h"
 
 extern char** environ;
@@ -117,17 +125,54 @@ void ProcessEventsFor(std::chrono::milliseconds time) {
   while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-void BM_PlayToFirstSound(benchmark::State& state) {
-  MonitorRecorder recorder;
-  if (!recorder.running()) return state.SkipWithError("parec did not start");
-  // An idle sink wakes late: the recorder delivers before anything plays.
+// Starts `recorder`'s delivery: an idle sink wakes late, so the recorder
+// delivers before anything plays. False (the benchmark skipped) when not.
+bool RecorderDelivers(const MonitorRecorder& recorder, benchmark::State& state) {
+  if (!recorder.running()) {
+    state.SkipWithError("parec did not start");
+    return false;
+  }
   const auto wakeBy = Clock::now() + std::chrono::seconds(10);
   while (!recorder.delivering() && Clock::now() < wakeBy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  if (!recorder.delivering()) return state.SkipWithError("the monitor delivers nothing");
+  if (!recorder.delivering()) state.SkipWithError("the monitor delivers nothing");
+  return recorder.delivering();
+}
+
+// Waits for the first loud block after `start`; false (the benchmark
+// skipped) when none comes within 5 s.
+bool HeardSince(Clock::time_point start, const MonitorRecorder& recorder, benchmark::State& state) {
+  const auto giveUp = start + std::chrono::seconds(5);
+  while (recorder.lastLoud() < start && Clock::now() < giveUp)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  const auto heard = recorder.lastLoud();
+  if (heard < start) {
+    state.SkipWithError("no sound within 5 s");
+    return false;
+  }
+  state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+  return true;
+}
+
+// The window's Qt Multimedia output alone, as a system without a PulseAudio
+// server plays.
+std::unique_ptr<tonarik::AudioOutput> QtAudioOutput() {
+  using Made = tonarik::Expected<std::unique_ptr<tonarik::AudioOutput>, QString>;
+  return tonarik::MakeFallbackAudioOutput({}, []() -> Made {
+    const auto make = tonarik::SoundModuleEntry("tonarik_audio_qt", "tonarikMakeQtAudioOutput");
+    if (!make) return tonarik::Unexpected(make.error());
+    return std::unique_ptr<tonarik::AudioOutput>(reinterpret_cast<tonarik::AudioOutput* (*)()>(*make)());
+  });
+}
+
+void BM_PlayToFirstSound(benchmark::State& state) {
+  MonitorRecorder recorder;
+  if (!RecorderDelivers(recorder, state)) return;
 
   tonarik::testing::RecordingShellService shell;
   tonarik::testing::RecordingFileService files;
-  tonarik::MainWindow window(shell, files);
+  std::unique_ptr<tonarik::AudioOutput> output =
+      state.range(2) == 1 ? QtAudioOutput() : tonarik::MakeSystemAudioOutput();
+  tonarik::MainWindow window(shell, files, *output);
   window.show();
   window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))
       ->setPlainText(QString::fromStdU16String(tonarik::bench::SampleCodeText(state.range(0))));
@@ -146,12 +191,7 @@ void BM_PlayToFirstSound(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     play.trigger();
-    const auto giveUp = start + std::chrono::seconds(5);
-    while (recorder.lastLoud() < start && Clock::now() < giveUp)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    const auto heard = recorder.lastLoud();
-    if (heard < start) return state.SkipWithError("no sound within 5 s");
-    state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+    if (!HeardSince(start, recorder, state)) return;
     ProcessEventsFor(std::chrono::milliseconds(200));
     kilobytes = ResidentKilobytes();
     stop.trigger();
@@ -165,10 +205,7 @@ void BM_PlayToFirstSound(benchmark::State& state) {
 // each time, as the window's output is after its first 再生.
 void BM_BareSinkToFirstSound(benchmark::State& state) {
   MonitorRecorder recorder;
-  if (!recorder.running()) return state.SkipWithError("parec did not start");
-  const auto wakeBy = Clock::now() + std::chrono::seconds(10);
-  while (!recorder.delivering() && Clock::now() < wakeBy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  if (!recorder.delivering()) return state.SkipWithError("the monitor delivers nothing");
+  if (!RecorderDelivers(recorder, state)) return;
 
   QAudioFormat format;
   format.setSampleRate(tonarik::DefaultSampleRate);
@@ -183,12 +220,7 @@ void BM_BareSinkToFirstSound(benchmark::State& state) {
     source.open(QIODevice::ReadOnly);
     const auto start = Clock::now();
     sink.start(&source);
-    const auto giveUp = start + std::chrono::seconds(5);
-    while (recorder.lastLoud() < start && Clock::now() < giveUp)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    const auto heard = recorder.lastLoud();
-    if (heard < start) return state.SkipWithError("no sound within 5 s");
-    state.SetIterationTime(std::chrono::duration<double>(heard - start).count());
+    if (!HeardSince(start, recorder, state)) return;
     ProcessEventsFor(std::chrono::milliseconds(200));
     sink.stop();
     ProcessEventsFor(std::chrono::milliseconds(200));
@@ -201,11 +233,105 @@ BENCHMARK(BM_BareSinkToFirstSound)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
+
+#ifdef TONARIK_BENCH_PULSE
+// The other anchor: a bare libpulse stream of a loud square wave, opened on
+// a connection made once, as the window's output does after its first
+// 再生; the stream asks for the same latency.
+class BarePulse {
+ public:
+  BarePulse() {
+    pa_threaded_mainloop_start(m_loop);
+    pa_threaded_mainloop_lock(m_loop);
+    pa_context_set_state_callback(m_context, [](pa_context*, void* loop) {
+      pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+    }, m_loop);
+    pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr);
+    while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) && pa_context_get_state(m_context) != PA_CONTEXT_READY)
+      pa_threaded_mainloop_wait(m_loop);
+    pa_threaded_mainloop_unlock(m_loop);
+  }
+  ~BarePulse() {
+    pa_threaded_mainloop_lock(m_loop);
+    close();
+    pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    pa_threaded_mainloop_unlock(m_loop);
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+  }
+  bool connected() const { return pa_context_get_state(m_context) == PA_CONTEXT_READY; }
+
+  void open() {
+    pa_threaded_mainloop_lock(m_loop);
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, tonarik::DefaultSampleRate, 1};
+    m_stream = pa_stream_new(m_context, "anchor", &spec, nullptr);
+    m_written = 0;
+    pa_stream_set_write_callback(m_stream, &BarePulse::write, this);
+    pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(pa_usec_to_bytes(50'000, &spec)),
+                          static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                          static_cast<std::uint32_t>(-1)};
+    pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);
+    pa_threaded_mainloop_unlock(m_loop);
+  }
+  void stop() {
+    pa_threaded_mainloop_lock(m_loop);
+    close();
+    pa_threaded_mainloop_unlock(m_loop);
+  }
+
+ private:
+  void close() {
+    if (!m_stream) return;
+    pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa_stream_disconnect(m_stream);
+    pa_stream_unref(m_stream);
+    m_stream = nullptr;
+  }
+  static void write(pa_stream* stream, std::size_t bytes, void* self) {
+    auto& bare = *static_cast<BarePulse*>(self);
+    std::vector<std::int16_t> wave(bytes / 2);
+    for (std::int16_t& sample : wave) sample = (bare.m_written++ / 50) % 2 ? 8000 : -8000;
+    pa_stream_write(stream, wave.data(), wave.size() * 2, nullptr, 0, PA_SEEK_RELATIVE);
+  }
+
+  pa_threaded_mainloop* m_loop = pa_threaded_mainloop_new();
+  pa_context* m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "anchor");
+  pa_stream* m_stream = nullptr;
+  long m_written = 0;
+};
+
+void BM_BarePulseStreamToFirstSound(benchmark::State& state) {
+  MonitorRecorder recorder;
+  if (!RecorderDelivers(recorder, state)) return;
+  BarePulse pulse;
+  if (!pulse.connected()) return state.SkipWithError("no PulseAudio server");
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    pulse.open();
+    if (!HeardSince(start, recorder, state)) return;
+    ProcessEventsFor(std::chrono::milliseconds(200));
+    pulse.stop();
+    ProcessEventsFor(std::chrono::milliseconds(200));
+  }
+}
+BENCHMARK(BM_BarePulseStreamToFirstSound)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+#endif
+
+// output 0: the window's own (PulseAudio); 1: its Qt Multimedia output.
 BENCHMARK(BM_PlayToFirstSound)
-    ->ArgNames({"notes", "later"})
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->Args({10'000, 1})
+    ->ArgNames({"notes", "later", "output"})
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({10'000, 1, 0})
+    ->Args({10, 0, 1})
+    ->Args({10, 1, 1})
+    ->Args({10'000, 1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -1,6 +1,7 @@
 // Reading tonarik-convert's code input: a code file or standard input, decoded to text.
 #include "code_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #endif
 
 #include "code_file.h"
+#include "shift_jis.h"
 #include "system_error_text.h"
 #include "text_encoding.h"
 #include "utf8.h"
@@ -43,6 +45,37 @@ InputBytes ReadAll(std::FILE* stream, std::uintmax_t maxBytes, std::uintmax_t ex
   }
   if (result.failure) result.bytes.clear();
   return result;
+}
+
+// Pieces of a UTF-8 code text of about this many bytes are decoded and read
+// at a time: small enough to stay in the cache.
+constexpr std::size_t Utf8PieceBytes = 32 * 1024;
+
+// Code page 932's pieces are larger: each opens the system's converter afresh.
+constexpr std::size_t CodePage932PieceBytes = 64 * 1024;
+
+// Whether a blank ends at `end` in UTF-8: U+3000 (E3 80 80), a space, a tab
+// or LF. Each of these bytes is always its own character or the whole of
+// one (none is a continuation byte, and E3 never is), so a piece ending
+// there decodes as it does in the whole text, and ends after a blank other
+// than CR, as the reader takes it.
+bool Utf8BlankEndsAt(std::string_view bytes, std::size_t end) {
+  const char last = bytes[end - 1];
+  if (last == ' ' || last == '\t' || last == '\n') return true;
+  return end >= 3 && bytes.substr(end - 3, 3) == "\xE3\x80\x80";
+}
+
+// Where the piece from `start` ends: after the last blank of the next
+// Utf8PieceBytes, or, with none there, after the first blank past them, or
+// at the end of the text.
+std::size_t Utf8CodePieceEnd(std::string_view bytes, std::size_t start) {
+  const std::size_t limit = std::min(bytes.size(), start + Utf8PieceBytes);
+  if (limit == bytes.size()) return limit;
+  for (std::size_t end = limit; end > start + 2; --end)
+    if (Utf8BlankEndsAt(bytes, end)) return end;
+  for (std::size_t end = limit + 1; end <= bytes.size(); ++end)
+    if (Utf8BlankEndsAt(bytes, end)) return end;
+  return bytes.size();
 }
 
 }  // namespace
@@ -103,30 +136,40 @@ InputBytes ReadInputBytes(const std::string& input, std::uintmax_t maxBytes) {
   return result;
 }
 
-InputText DecodeCodeText(const std::string& bytes, std::optional<InputEncoding> encoding) {
-  InputText result;
-  try {
-    EncodingChoice choice;
-    if (!encoding) {
-      choice = ChooseTextEncoding(bytes);
-    } else {
-      // As asked, with that encoding's own byte-order mark left out.
-      const EncodingChoice marked = ChooseTextEncoding(bytes, TextEncoding::Utf8);
-      choice.encoding = *encoding == InputEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::CodePage932;
-      if (marked.encoding == choice.encoding) choice.byteOrderMark = marked.byteOrderMark;
-    }
+EncodingChoice CodeTextEncoding(std::string_view bytes, std::optional<InputEncoding> encoding) {
+  if (!encoding) return ChooseTextEncoding(bytes);
+  // As asked, with that encoding's own byte-order mark left out.
+  const EncodingChoice marked = ChooseTextEncoding(bytes, TextEncoding::Utf8);
+  EncodingChoice choice;
+  choice.encoding = *encoding == InputEncoding::Utf8 ? TextEncoding::Utf8 : TextEncoding::CodePage932;
+  if (marked.encoding == choice.encoding) choice.byteOrderMark = marked.byteOrderMark;
+  return choice;
+}
+
+std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingChoice& choice, CodeNotesReader& reader) {
+  const bool utf8 = choice.encoding == TextEncoding::Utf8;
+  if (!utf8 && choice.encoding != TextEncoding::CodePage932) {
     Expected<DecodedText, std::string> decoded = DecodeText(bytes, choice);
-    if (!decoded) {
-      result.failure = decoded.error();
-      return result;
-    }
-    result.decoded = std::move(*decoded);
-    result.decoded.text = WithLfLineBreaks(std::move(result.decoded.text));
-    result.readAsUtf8ByContent = choice.fromContent;
-  } catch (const std::exception& error) {
-    result.failure = ExceptionText(error);
+    if (!decoded) return decoded.error();
+    reader.read(decoded->text);
+    return std::nullopt;
   }
-  return result;
+  bytes.remove_prefix(std::min(choice.byteOrderMark, bytes.size()));
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end =
+        utf8 ? Utf8CodePieceEnd(bytes, start) : CodePage932PieceEnd(bytes, start, CodePage932PieceBytes);
+    const std::string_view piece = bytes.substr(start, end - start);
+    if (utf8) {
+      reader.read(FromUtf8(piece).text);
+    } else {
+      Expected<DecodedText, std::string> decoded = FromCodePage932(piece);
+      if (!decoded) return decoded.error();
+      reader.read(decoded->text);
+    }
+    start = end;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tonarik::cli

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "code_reader.h"
-#include "decoded_text.h"
 #include "options.h"
+#include "text_encoding.h"
 
 namespace tonarik::cli {
 
@@ -19,12 +19,6 @@ inline constexpr std::uintmax_t MaxInputBytes = MaxCodeFileBytes;
 // The name that stands for standard input in messages, as compilers write it.
 inline constexpr const char* StandardInputName = "<stdin>";
 
-struct InputText {
-  DecodedText decoded;                 // with LF line breaks
-  std::optional<std::string> failure;  // why it could not be read
-  bool readAsUtf8ByContent = false;    // no mark and no --input-encoding: the content said UTF-8
-};
-
 // The bytes of `input` ("-" for standard input): a file, a pipe or the
 // standard input, of at most `maxBytes`.
 struct InputBytes {
@@ -33,10 +27,15 @@ struct InputBytes {
 };
 InputBytes ReadInputBytes(const std::string& input, std::uintmax_t maxBytes = MaxInputBytes);
 
-// A code file's bytes as text: in `encoding` when given, else as the
+// How a code file's bytes are read: in `encoding` when given, else as the
 // byte-order mark or the content decides (ChooseTextEncoding). The mark is
-// left out, and line breaks become LF.
-InputText DecodeCodeText(const std::string& bytes, std::optional<InputEncoding> encoding);
+// left out.
+EncodingChoice CodeTextEncoding(std::string_view bytes, std::optional<InputEncoding> encoding);
+
+// The text of a code file's bytes, read in `choice` by `reader`: UTF-8 and
+// code page 932 a piece at a time, so a long text is never held whole, UTF-16
+// decoded whole. The failure, when the bytes could not be decoded.
+std::optional<std::string> ReadCodeText(std::string_view bytes, const EncodingChoice& choice, CodeNotesReader& reader);
 
 // The name of the input in messages, escaped as EscapedName does.
 std::string InputName(const std::string& input);

@@ -2,7 +2,6 @@
 #include "code_file.h"
 
 #include <cstddef>
-#include <optional>
 #include <utility>
 
 #include "entry_composer.h"
@@ -81,24 +80,58 @@ Expected<std::string, std::string> CodeFileBytes(std::u16string_view codeText) {
   return bytes;
 }
 
-// The composer writes no line break, so every block goes on the one line.
+// A block of the file handed on at a time: small enough to stay in the
+// cache, large enough that a write costs little against making it.
+constexpr std::size_t FileBlockBytes = 64 * 1024;
+
+// The composer writes no line break, so the file is its entries' bytes one
+// after another, each entry converted once: code page 932 is written a
+// character at a time, whatever stands around it.
+ComposedCodeFileWriter::ComposedCodeFileWriter(CodeFileBlockWriter write)
+    : m_write(std::move(write)), m_entryBytes(EntryMemo::slotCount()) {
+  m_block.reserve(FileBlockBytes + 256);
+}
+
+ComposedCodeFileWriter::~ComposedCodeFileWriter() = default;
+
+void ComposedCodeFileWriter::add(std::span<const CodeNote> notes) {
+  for (const CodeNote& note : notes) {
+    if (m_failure) return;
+    const EntryMemo::Entry entry = m_memo.entry(note, !m_started, m_lastPitch);
+    // The code text starts with the first entry that writes anything.
+    if (!entry.text.empty()) m_started = true;
+    m_lastPitch = entry.lastPitch;
+    if (entry.slot != EntryMemo::NoSlot && m_entryBytes[entry.slot]) {
+      m_block += *m_entryBytes[entry.slot];
+    } else {
+      const std::size_t start = m_block.size();
+      if (auto appended = AppendCodePage932(entry.text, m_block); !appended) {
+        m_failure = appended.error();
+        return;
+      }
+      if (entry.slot != EntryMemo::NoSlot) m_entryBytes[entry.slot] = m_block.substr(start);
+    }
+    if (m_block.size() >= FileBlockBytes) handOn();
+  }
+}
+
+Expected<std::size_t, std::string> ComposedCodeFileWriter::finish() {
+  if (!m_failure && !m_block.empty()) handOn();
+  if (m_failure) return Unexpected(*m_failure);
+  return m_total;
+}
+
+void ComposedCodeFileWriter::handOn() {
+  m_total += m_block.size();
+  if (auto written = m_write(m_block); !written) m_failure = written.error();
+  m_block.clear();
+}
+
 Expected<std::size_t, std::string> WriteComposedCodeFile(std::span<const CodeNote> notes,
                                                          const CodeFileBlockWriter& write) {
-  std::string bytes;
-  std::size_t total = 0;
-  std::optional<std::string> failure;
-  ComposeEntriesInBlocks(notes, true, NoLastPitch, [&](std::u16string_view block) {
-    if (failure) return;
-    bytes.clear();
-    if (auto appended = AppendCodePage932(block, bytes); !appended) {
-      failure = appended.error();
-      return;
-    }
-    total += bytes.size();
-    if (auto written = write(bytes); !written) failure = written.error();
-  });
-  if (failure) return Unexpected(*failure);
-  return total;
+  ComposedCodeFileWriter writer(write);
+  writer.add(notes);
+  return writer.finish();
 }
 
 Expected<std::string, std::string> ComposedCodeFileBytes(std::span<const CodeNote> notes) {

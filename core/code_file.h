@@ -4,13 +4,17 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "code_note.h"
 #include "decoded_text.h"
+#include "entry_composer.h"
 #include "expected.h"
+#include "note_composer.h"
 
 namespace tonarik {
 
@@ -44,6 +48,34 @@ using CodeFileBlockWriter = std::function<Expected<Done, std::string>(std::strin
 // nothing more is written.
 Expected<std::size_t, std::string> WriteComposedCodeFile(std::span<const CodeNote> notes,
                                                          const CodeFileBlockWriter& write);
+
+// WriteComposedCodeFile for notes that come a span at a time, as a reader
+// hands them on: the same bytes, handed to `write` a block at a time as
+// they are made.
+class ComposedCodeFileWriter {
+ public:
+  explicit ComposedCodeFileWriter(CodeFileBlockWriter write);
+  ~ComposedCodeFileWriter();
+  ComposedCodeFileWriter(const ComposedCodeFileWriter&) = delete;
+  ComposedCodeFileWriter& operator=(const ComposedCodeFileWriter&) = delete;
+
+  // After a failure, nothing more is composed or written.
+  void add(std::span<const CodeNote> notes);
+  // The number of bytes, or the first failure (the converter's or `write`'s).
+  Expected<std::size_t, std::string> finish();
+
+ private:
+  void handOn();
+
+  CodeFileBlockWriter m_write;
+  EntryMemo m_memo;
+  std::vector<std::optional<std::string>> m_entryBytes;  // by the memo's slot
+  std::string m_block;
+  std::size_t m_total = 0;
+  std::int32_t m_lastPitch = NoLastPitch;
+  bool m_started = false;
+  std::optional<std::string> m_failure;
+};
 
 // The text of a code file, the reverse of CodeFileBytes: code page 932 with
 // LF line breaks. Fails as FromCodePage932 does.

@@ -13,7 +13,7 @@ class LoadedAudioInput final : public AudioInput {
  public:
   std::optional<QString> start() override {
     if (!m_input) {
-      const Expected<QFunctionPointer, QString> entry = SoundModuleEntry("tonarikMakeQtAudioInput");
+      const Expected<QFunctionPointer, QString> entry = SoundModuleEntry("tonarik_audio_qt", "tonarikMakeQtAudioInput");
       if (!entry) return QStringLiteral("音声入力の部品を読み込めませんでした（%1）。").arg(entry.error());
       m_input.reset(reinterpret_cast<MakeInput>(*entry)());
     }

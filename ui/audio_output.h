@@ -33,8 +33,10 @@ class AudioOutput {
   virtual std::optional<QString> failure() const = 0;
 };
 
-// The system's default output (Qt Multimedia). Nothing of it is set up until
-// the first start(), so a program that never plays pays nothing for it.
+// The system's default output: through the PulseAudio server where the
+// build has its module and a server answers, else through Qt Multimedia.
+// Nothing of either is loaded until the first start(), so a program that
+// never plays pays nothing for it.
 std::unique_ptr<AudioOutput> MakeSystemAudioOutput();
 
 }  // namespace tonarik

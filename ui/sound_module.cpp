@@ -1,4 +1,4 @@
-// Loading the sound module at the first sound played or recorded.
+// Loading a sound module at the first sound played or recorded.
 #include "sound_module.h"
 
 #include <QCoreApplication>
@@ -7,18 +7,18 @@
 
 namespace tonarik {
 
-Expected<QFunctionPointer, QString> SoundModuleEntry(const char* name) {
+Expected<QFunctionPointer, QString> SoundModuleEntry(const char* module, const char* name) {
   // Next to the program in the build tree and on Windows; in its library
   // folder once installed.
   const QDir programFolder(QCoreApplication::applicationDirPath());
   QString lastError;
   for (const QString& folder :
        {programFolder.path(), programFolder.filePath(QStringLiteral(TONARIK_AUDIO_MODULE_FOLDER))}) {
-    QLibrary module(QDir(folder).filePath(QStringLiteral("tonarik_audio_qt")));
+    QLibrary library(QDir(folder).filePath(QString::fromLatin1(module)));
     // Never unloaded: what it makes lives until the program ends.
-    module.setLoadHints(QLibrary::PreventUnloadHint);
-    if (QFunctionPointer entry = module.resolve(name)) return entry;
-    lastError = module.errorString();
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (QFunctionPointer entry = library.resolve(name)) return entry;
+    lastError = library.errorString();
   }
   return Unexpected(lastError);
 }

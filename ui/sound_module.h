@@ -1,7 +1,8 @@
 #pragma once
-// The sound module (tonarik_audio_qt): Qt Multimedia's output and input,
-// loaded when they are first needed so that starting the program loads
-// none of it.
+// The sound modules: tonarik_audio_pulse (the output on the PulseAudio
+// client library, where the build has it) and tonarik_audio_qt (Qt
+// Multimedia's output and input), each loaded when it is first needed so
+// that starting the program loads none of them.
 
 #include <QFunctionPointer>
 #include <QString>
@@ -10,8 +11,9 @@
 
 namespace tonarik {
 
-// The module's entry `name`, the module loaded first if it is not yet, or
-// the loader's reason why it cannot be.
-Expected<QFunctionPointer, QString> SoundModuleEntry(const char* name);
+// The entry `name` of the module `module` (its file name without the
+// suffix), the module loaded first if it is not yet, or the loader's reason
+// why it cannot be.
+Expected<QFunctionPointer, QString> SoundModuleEntry(const char* module, const char* name);
 
 }  // namespace tonarik

@@ -49,10 +49,14 @@ check_copy() {
 
   # Where the program loads its sound output from at the first 再生, with
   # every library it needs found.
-  local module
-  module=$(find "$root"/lib* -path '*/tonarik/tonarik_audio_qt.so' 2>/dev/null | head -n 1)
-  [ -n "$module" ] || fail "no sound module under $root/lib*/tonarik"
-  ! ldd "$module" | grep -q 'not found' || fail "the sound module lacks a library: $(ldd "$module")"
+  # The PulseAudio one only where the build has it.
+  local module name
+  for name in tonarik_audio_qt tonarik_audio_pulse; do
+    [ "$name" = tonarik_audio_pulse ] && [ ! -e "$build/bin/$name.so" ] && continue
+    module=$(find "$root"/lib* -path "*/tonarik/$name.so" 2>/dev/null | head -n 1)
+    [ -n "$module" ] || fail "no sound module $name under $root/lib*/tonarik"
+    ! ldd "$module" | grep -q 'not found' || fail "the sound module lacks a library: $(ldd "$module")"
+  done
 
   # The tool writes the printed sheet through its PDF module, which it
   # finds from its own folder, so the staged copy works as well.

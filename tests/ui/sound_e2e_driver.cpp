@@ -7,6 +7,8 @@
 //                     short        plays the test melody  -> "finished"
 //                     long N S     plays a code of N notes for S seconds,
 //                                  then stops             -> "stopped"
+//                                  (a warning alone where the sound
+//                                  stopped by itself before)
 //                     quit
 //                   a warning instead of the sound answers "warning: TEXT"
 //   check FILE      finds the melody's pitches, in order, in FILE (raw
@@ -147,8 +149,10 @@ int Serve(int argc, char** argv) {
       double seconds = 0;
       words >> notes >> seconds;
       const int milliseconds = static_cast<int>(seconds * 1000);
-      start(LongCode(notes), [milliseconds, stop](tonarik::Playback&) {
-        QTimer::singleShot(milliseconds, [stop] {
+      start(LongCode(notes), [milliseconds, stop](tonarik::Playback& playback) {
+        // Ended by itself before (the sound stopped): the warning answers.
+        QTimer::singleShot(milliseconds, [stop, &playback] {
+          if (!playback.isPlaying()) return;
           stop->trigger();
           Answer("stopped");
         });

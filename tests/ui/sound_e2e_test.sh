@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The melody played by the main window through the system's audio output
 # into a PulseAudio server of the test's own with a null sink, recorded
-# from the sink's monitor and checked pitch by pitch. Everything is started
-# here and stopped on any way out; skipped (77) without PulseAudio.
+# from the sink's monitor and checked pitch by pitch: at the first play,
+# after a very long code, after the server restarted between two plays and
+# after it went away in the middle of one. Everything is started here and
+# stopped on any way out; skipped (77) without PulseAudio.
 # Usage: sound_e2e_test.sh DRIVER
 set -euo pipefail
 driver=$1
@@ -22,32 +24,8 @@ trap stop_all EXIT
 PULSE_TEST_LOG_LEVEL=debug
 start_pulse_server "module-null-sink sink_name=ci rate=44100 channels=1"
 
-# One play, recorded. An idle null sink wakes late: the recorder runs and
-# delivers before the melody starts.
-play_and_check() {
-  rm -f "$dir/capture.raw"
-  parecord --raw --latency-msec=5 -d ci.monitor --format=s16le --rate=44100 --channels=1 "$dir/capture.raw" &
-  recorder_pid=$!
-  for _ in $(seq 100); do [ -s "$dir/capture.raw" ] && break; sleep 0.1; done
-  [ -s "$dir/capture.raw" ] || { echo "the recorder captured nothing"; return 1; }
-
-  QT_QPA_PLATFORM=offscreen "$driver" play || return 1
-  sleep 0.3
-  kill "$recorder_pid"; wait "$recorder_pid" 2>/dev/null || true
-  recorder_pid=
-  "$driver" check "$dir/capture.raw"
-}
-
-# A machine busy with other work can make the server or the recorder miss
-# their turn, which leaves a hole in the recording that no program could
-# avoid; the melody must come out right in one of three plays.
-heard=
-for attempt in 1 2 3; do
-  if play_and_check; then heard=1; break; fi
-  echo "play $attempt did not come out right"
-done
-[ -n "$heard" ] || exit 1
-
+# An idle null sink wakes late: the recorder runs and delivers before the
+# melody starts.
 start_recorder() {
   rm -f "$dir/capture.raw"
   parecord --raw --latency-msec=5 -d ci.monitor --format=s16le --rate=44100 --channels=1 "$dir/capture.raw" &
@@ -62,13 +40,27 @@ stop_recorder() {
 
 # A machine busy with other work can make the server or the recorder miss
 # their turn, which leaves a hole in the recording that no program could
-# avoid; the melody must come out right in one of three plays.
-heard=
-for attempt in 1 2 3; do
-  if play_and_check; then heard=1; break; fi
-  echo "play $attempt did not come out right"
-done
-[ -n "$heard" ] || exit 1
+# avoid; the melody must come out right in one of three plays of PLAY (a
+# function that plays it once while the recorder runs).
+heard_in_three() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_recorder || return 1
+    if "$1"; then
+      sleep 0.3
+      stop_recorder
+      "$driver" check "$dir/capture.raw" && return 0
+    else
+      stop_recorder
+    fi
+    echo "play $attempt did not come out right"
+  done
+  return 1
+}
+
+# One program, one play: the first 再生 loads the sound output.
+play_once() { QT_QPA_PLATFORM=offscreen "$driver" play; }
+heard_in_three play_once || exit 1
 
 # One window for several plays: commands on its standard input, answers
 # on its standard output.
@@ -77,50 +69,58 @@ QT_QPA_PLATFORM=offscreen "$driver" serve <"$dir/commands" >"$dir/answers" &
 serve_pid=$!
 exec 3>"$dir/commands"
 answered=0
-# Sends a command and waits for its answer (one line), which it prints.
-ask() {
-  echo "$1" >&3
+send() { echo "$1" >&3; }
+# Waits for the next answer (one line) and puts it in $said; not in a
+# subshell, which would lose the count of answers read.
+answer() {
   for _ in $(seq 600); do
     [ "$(wc -l <"$dir/answers")" -gt "$answered" ] && break
     sleep 0.1
   done
   answered=$((answered + 1))
-  sed -n "${answered}p" "$dir/answers"
+  said=$(sed -n "${answered}p" "$dir/answers")
 }
+ask() { send "$1"; answer; }
 finish() {
   echo quit >&3; exec 3>&-
   wait "$serve_pid" 2>/dev/null || true
+  serve_pid=
 }
-short_heard() {
-  start_recorder || return 1
-  local answer; answer=$(ask short)
-  sleep 0.3
-  stop_recorder
-  [ "$answer" = finished ] || { echo "short melody: $answer"; return 1; }
-  "$driver" check "$dir/capture.raw"
+play_short() {
+  ask short
+  [ "$said" = finished ] || { echo "short melody: $said"; return 1; }
 }
 underruns() { grep -c "nderrun" "$dir/pulse.log" || true; }
 
 failures=0
-short_heard || { echo "the first play of the window was not heard right"; failures=$((failures + 1)); }
-# Two faults of the sound output not mended yet, shown on request
-# (TONARIK_SOUND_E2E_FAULTS=1): after a long code, and after a restart of
-# the server, the next play is not heard.
-if [ -z "${TONARIK_SOUND_E2E_FAULTS:-}" ]; then
-  finish
-  exit $((failures > 0))
-fi
+fail() { echo "$1"; failures=$((failures + 1)); }
+heard_in_three play_short || fail "the first play of the window was not heard right"
 
-# A long code (600,000 notes) for 4 s: the server's count of underruns
-# meanwhile, then a short one that must come out clean.
+# A long code (600,000 notes) for 3 s, the window busy with its highlight
+# in a huge text meanwhile: the server's count of underruns, then a short
+# one that must come out clean.
 before=$(underruns)
-answer=$(ask "long 600000 4")
-[ "$answer" = stopped ] || { echo "long code: $answer"; failures=$((failures + 1)); }
-echo "underruns while the long code played: $(( $(underruns) - before ))"
-short_heard || { echo "after the long code the short one was not heard right"; failures=$((failures + 1)); }
+ask "long 600000 3"
+[ "$said" = stopped ] || fail "long code: $said"
+# The server logs the end of each underrun, the stream's start among them.
+echo "underruns while the long code played: $(($(underruns) - before)) (its start is one)"
+heard_in_three play_short || fail "after the long code the short one was not heard right"
 
-# The server goes away and comes back: the next play is heard.
+# The server goes away and comes back between two plays: the next play is
+# heard.
 restart_pulse_server
-short_heard || { echo "after the server's restart the melody was not heard right"; failures=$((failures + 1)); }
+heard_in_three play_short || fail "after the server's restart the melody was not heard right"
+
+# The server goes away in the middle of a play: the window says so, and
+# the next play, on the server started again, is heard.
+send "long 1000 10"
+sleep 2
+restart_pulse_server
+answer
+case $said in
+  "warning: 音が途中で止まりました。 音声サーバーとの接続が切れました。") ;;
+  *) fail "the server went away in the middle of a play: $said" ;;
+esac
+heard_in_three play_short || fail "after the server went away in a play the next one was not heard right"
 finish
 exit $((failures > 0))

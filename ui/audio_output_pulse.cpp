@@ -1,0 +1,290 @@
+// The output on the PulseAudio client library, built as a module of its
+// own (tonarik_audio_pulse) that the program loads at the first 再生, so
+// that nothing of it loads before.
+//
+// Why libpulse's asynchronous API rather than Qt Multimedia's QAudioSink
+// (scripts/bench-sound measures both in one run):
+// - The connection to the server is kept after the first 再生, and a later
+//   one only opens a stream on it: its first sound comes in a few
+//   milliseconds, where each QAudioSink start costs about 20.
+// - A connection that failed (the server restarted or went away) is set up
+//   afresh at the next start; Qt 6.4's own layer never reconnects.
+// - The samples are rendered on the main loop's thread, in the stream's
+//   write callback, so a window busy with a huge text cannot starve the
+//   sound as a sink pulling on the window's thread is starved.
+// The stream is opened anew at each start rather than kept corked between
+// plays: a new stream starts its clock at zero and holds nothing of the
+// last melody, and opening it on a connected context is one round trip.
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "server_audio_output.h"
+
+namespace tonarik {
+namespace {
+
+constexpr pa_sample_spec SampleSpec{PA_SAMPLE_S16LE, DefaultSampleRate, 1};
+// What the server holds ahead of what is heard: enough to ride over a busy
+// machine's late turns, little enough that 停止 is heard at once. The
+// highlight follows the device clock, whatever this is.
+constexpr pa_usec_t TargetLatencyUsec = 50'000;
+// How long a start waits for a server that accepted the connection but
+// does not answer.
+constexpr pa_usec_t ConnectTimeoutUsec = 3'000'000;
+
+const QString ConnectionLost = QStringLiteral("音声サーバーとの接続が切れました。");
+const QString OutputStopped = QStringLiteral("音声の出力が止まりました。");
+
+// Why the server could not be reached, from libpulse's error code.
+QString ConnectReason(int error) {
+  switch (error) {
+    case PA_ERR_CONNECTIONREFUSED:
+    case PA_ERR_INVALIDSERVER:
+    case PA_ERR_NOENTITY:
+      return QStringLiteral("音声サーバーが動いていません。");
+    case PA_ERR_TIMEOUT:
+      return QStringLiteral("音声サーバーが応えません。");
+    case PA_ERR_ACCESS:
+    case PA_ERR_AUTHKEY:
+      return QStringLiteral("音声サーバーに接続を断られました。");
+    case PA_ERR_CONNECTIONTERMINATED:
+      return ConnectionLost;
+    default:
+      return QStringLiteral("音声サーバーを使えませんでした（エラー %1）。").arg(error);
+  }
+}
+
+// Why the server could not open the stream.
+QString StreamReason(int error) {
+  switch (error) {
+    case PA_ERR_NOENTITY:
+      return QStringLiteral("音声の出力先がありません。");
+    case PA_ERR_NOTSUPPORTED:
+    case PA_ERR_INVALID:
+      return QStringLiteral("出力先が 44,100 Hz 16 ビットのモノラルの音を出せません。");
+    case PA_ERR_CONNECTIONTERMINATED:
+      return ConnectionLost;
+    default:
+      return QStringLiteral("音声の出力を開けませんでした。");
+  }
+}
+
+class LoopLock {
+ public:
+  explicit LoopLock(pa_threaded_mainloop* loop) : m_loop(loop) { pa_threaded_mainloop_lock(m_loop); }
+  ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+  LoopLock(const LoopLock&) = delete;
+  LoopLock& operator=(const LoopLock&) = delete;
+
+ private:
+  pa_threaded_mainloop* m_loop;
+};
+
+// Everything but the main loop itself is touched under its lock only: the
+// callbacks run on its thread with the lock held, the window's calls take it.
+class PulseAudioOutput final : public ServerAudioOutput {
+ public:
+  PulseAudioOutput() = default;
+  PulseAudioOutput(const PulseAudioOutput&) = delete;
+  PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
+
+  ~PulseAudioOutput() override {
+    if (!m_loop) return;
+    {
+      LoopLock lock(m_loop);
+      closeStream();
+      m_tone.reset();
+      closeContext();
+    }
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+  }
+
+  std::optional<QString> start(ToneStream stream) override {
+    m_serverAnswered = false;
+    if (!m_loop) {
+      // The main loop's thread, started at the first 再生 and kept.
+      m_loop = pa_threaded_mainloop_new();
+      if (!m_loop) return QStringLiteral("音声の出力を用意できませんでした。");
+      pa_threaded_mainloop_set_name(m_loop, "tonarik-sound");
+      if (pa_threaded_mainloop_start(m_loop) < 0) {
+        pa_threaded_mainloop_free(m_loop);
+        m_loop = nullptr;
+        return QStringLiteral("音声の出力を用意できませんでした。");
+      }
+    }
+    LoopLock lock(m_loop);
+    closeStream();
+    m_tone.emplace(std::move(stream));
+    // A connection kept from the last play may have died with its server
+    // without a word yet: a stream that fails so gets a fresh connection.
+    for (int attempt = 0;; ++attempt) {
+      if (auto failure = connect()) {
+        m_tone.reset();
+        return failure;
+      }
+      m_serverAnswered = true;
+      const std::optional<int> error = openStream();
+      if (!error) return std::nullopt;
+      closeStream();
+      if (attempt == 0 && pa_context_get_state(m_context) != PA_CONTEXT_READY) continue;
+      m_tone.reset();
+      return StreamReason(*error);
+    }
+  }
+
+  void stop() override {
+    if (!m_loop) return;
+    LoopLock lock(m_loop);
+    closeStream();
+    m_tone.reset();
+  }
+
+  std::int64_t playedSamples() const override {
+    if (!m_loop) return 0;
+    LoopLock lock(m_loop);
+    pa_usec_t heard = 0;
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY || pa_stream_get_time(m_stream, &heard) < 0)
+      return 0;
+    return static_cast<std::int64_t>(heard) * DefaultSampleRate / 1'000'000;
+  }
+
+  std::optional<QString> failure() const override {
+    if (!m_loop) return std::nullopt;
+    LoopLock lock(m_loop);
+    return m_failure;
+  }
+
+  bool serverAnswered() const override { return m_serverAnswered; }
+
+ private:
+  // A connected context, the one kept or a new one; else why there is none.
+  std::optional<QString> connect() {
+    if (m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY) return std::nullopt;
+    closeContext();
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(m_loop);
+    m_context = pa_context_new(api, "Tonarik");
+    if (!m_context) return ConnectReason(PA_ERR_INTERNAL);
+    pa_context_set_state_callback(m_context, &PulseAudioOutput::contextChanged, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
+      const QString reason = ConnectReason(pa_context_errno(m_context));
+      closeContext();
+      return reason;
+    }
+    m_connectTimedOut = false;
+    pa_time_event* timer =
+        pa_context_rttime_new(m_context, pa_rtclock_now() + ConnectTimeoutUsec, &PulseAudioOutput::connectTimeUp, this);
+    pa_context_state_t state = pa_context_get_state(m_context);
+    while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !m_connectTimedOut) {
+      pa_threaded_mainloop_wait(m_loop);
+      state = pa_context_get_state(m_context);
+    }
+    if (timer) api->time_free(timer);
+    if (state == PA_CONTEXT_READY) return std::nullopt;
+    const QString reason = ConnectReason(m_connectTimedOut ? PA_ERR_TIMEOUT : pa_context_errno(m_context));
+    closeContext();
+    return reason;
+  }
+
+  // Opens the stream that sounds m_tone and waits until the server has it;
+  // nothing on success, else libpulse's error code.
+  std::optional<int> openStream() {
+    m_stream = pa_stream_new(m_context, "再生", &SampleSpec, nullptr);
+    if (!m_stream) return pa_context_errno(m_context);
+    pa_stream_set_state_callback(m_stream, &PulseAudioOutput::streamChanged, this);
+    pa_stream_set_write_callback(m_stream, &PulseAudioOutput::writeRequested, this);
+    pa_buffer_attr buffer;
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(TargetLatencyUsec, &SampleSpec));
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                      PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0)
+      return pa_context_errno(m_context);
+    pa_stream_state_t state = pa_stream_get_state(m_stream);
+    while (state != PA_STREAM_READY && PA_STREAM_IS_GOOD(state)) {
+      pa_threaded_mainloop_wait(m_loop);
+      state = pa_stream_get_state(m_stream);
+    }
+    if (state == PA_STREAM_READY) return std::nullopt;
+    return pa_context_errno(m_context);
+  }
+
+  // Ends the stream and forgets why it failed; the melody stays.
+  void closeStream() {
+    if (m_stream) {
+      pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+      pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+      if (pa_stream_get_state(m_stream) == PA_STREAM_READY) pa_stream_disconnect(m_stream);
+      pa_stream_unref(m_stream);
+      m_stream = nullptr;
+    }
+    m_failure.reset();
+  }
+
+  void closeContext() {
+    if (!m_context) return;
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_disconnect(m_context);
+    pa_context_unref(m_context);
+    m_context = nullptr;
+  }
+
+  static void contextChanged(pa_context* context, void* self) {
+    auto& output = *static_cast<PulseAudioOutput*>(self);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && output.m_stream && !output.m_failure)
+      output.m_failure = ConnectionLost;
+    pa_threaded_mainloop_signal(output.m_loop, 0);
+  }
+
+  static void streamChanged(pa_stream* stream, void* self) {
+    auto& output = *static_cast<PulseAudioOutput*>(self);
+    if (pa_stream_get_state(stream) == PA_STREAM_FAILED && !output.m_failure) {
+      const bool connected = PA_CONTEXT_IS_GOOD(pa_context_get_state(output.m_context));
+      output.m_failure = connected ? OutputStopped : ConnectionLost;
+    }
+    pa_threaded_mainloop_signal(output.m_loop, 0);
+  }
+
+  static void connectTimeUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    auto& output = *static_cast<PulseAudioOutput*>(self);
+    output.m_connectTimedOut = true;
+    pa_threaded_mainloop_signal(output.m_loop, 0);
+  }
+
+  // After the melody the stream gets silence: the clock goes on until the
+  // window has seen every sample heard, and stops it then.
+  static void writeRequested(pa_stream* stream, std::size_t bytes, void* self) {
+    auto& output = *static_cast<PulseAudioOutput*>(self);
+    const std::size_t samples = bytes / sizeof(std::int16_t);
+    if (samples == 0) return;
+    if (output.m_block.size() < samples) output.m_block.resize(samples);
+    const std::span block(output.m_block.data(), samples);
+    const std::size_t rendered = output.m_tone ? output.m_tone->fill(block) : 0;
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(rendered), block.end(), std::int16_t{0});
+    pa_stream_write(stream, block.data(), samples * sizeof(std::int16_t), nullptr, 0, PA_SEEK_RELATIVE);
+  }
+
+  pa_threaded_mainloop* m_loop = nullptr;
+  pa_context* m_context = nullptr;
+  pa_stream* m_stream = nullptr;
+  std::optional<ToneStream> m_tone;  // what m_stream sounds
+  std::vector<std::int16_t> m_block;
+  std::optional<QString> m_failure;  // why m_stream stopped by itself
+  bool m_connectTimedOut = false;
+  bool m_serverAnswered = false;
+};
+
+}  // namespace
+
+}  // namespace tonarik
+
+// The module's one entry, found by name when the window first plays.
+extern "C" Q_DECL_EXPORT tonarik::ServerAudioOutput* tonarikMakePulseAudioOutput() {
+  return new tonarik::PulseAudioOutput();
+}
