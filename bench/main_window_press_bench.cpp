@@ -9,6 +9,7 @@
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -54,6 +55,22 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A layout that lays out nothing: a document reports where it changed only
+// to a layout, and the code paragraphs follow those reports.
+class NoLayout final : public QAbstractTextDocumentLayout {
+ public:
+  explicit NoLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+  void draw(QPainter*, const PaintContext&) override {}
+  int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+  int pageCount() const override { return 1; }
+  QSizeF documentSize() const override { return {}; }
+  QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+  QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+ protected:
+  void documentChanged(int, int, int) override {}
+};
+
 // Composing and appending as a press does, into a document that no text box
 // lays out. The press is undone after each one, off the clock, so the text
 // keeps its length.
@@ -63,6 +80,7 @@ struct BareDocument {
   std::int32_t lastPitch = tonarik::NoLastPitch;
 
   explicit BareDocument(int notes) {
+    document.setDocumentLayout(new NoLayout(&document));
     FillAsOpened(document, CodeTextOf(notes));
     end.movePosition(QTextCursor::End);
   }

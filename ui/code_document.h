@@ -90,6 +90,11 @@ class CodeDocument final : public QObject {
  private:
   void replace(int first, int last, std::vector<CodeNote> notes, bool selectNew);
   void textChanged();
+  // The reading of a text changed only at or after its last entry, found by
+  // reading again from the entry before that one; false when the change
+  // reached further back or where the reading would need the whole text
+  // (a problem in the stretch read again).
+  bool readChangedEnd(int changedFrom);
   void cursorMoved();
   void showMarks();
   void scrollToEntry(int entry);
@@ -103,6 +108,9 @@ class CodeDocument final : public QObject {
   int m_sounding = -1;
   int m_guide = -1;
   QList<QTextEdit::ExtraSelection> m_problemMarks;
+  // The first document position the changes since the last reading touched;
+  // -1 for none known.
+  int m_changedFrom = -1;
 };
 
 // A problem as the status line and the roll's tooltip give it:

@@ -61,6 +61,9 @@ CodeParagraphs& CodeParagraphs::of(QTextDocument& document) {
 }
 
 CodeParagraphs::CodeParagraphs(QTextDocument& document) : QObject(&document), m_document(document) {
+  // A document reports the place of its changes only once it has a layout;
+  // a text box's has one already.
+  document.documentLayout();
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
     if (continues(block)) m_joins.push_back(block.position() - 1);
   connect(&document, &QTextDocument::contentsChange, this, &CodeParagraphs::contentsChanged);
@@ -92,6 +95,17 @@ QString CodeParagraphs::codeText(int from, int to) const {
   to = std::clamp(to, from, static_cast<int>(raw.size()));
   if (from > 0 || to < raw.size()) raw = raw.mid(from, to - from);
   return withoutJoins(std::move(raw), from);
+}
+
+QString CodeParagraphs::codeTextFrom(int from) const {
+  QTextBlock block = m_document.findBlock(from);
+  if (!block.isValid()) return {};
+  QString text = block.text().mid(from - block.position());
+  for (block = block.next(); block.isValid(); block = block.next()) {
+    if (!continues(block)) text += QChar::ParagraphSeparator;
+    text += block.text();
+  }
+  return text;
 }
 
 QString CodeParagraphs::withoutJoins(QString text, int from) const {

@@ -52,6 +52,9 @@ class CodeParagraphs final : public QObject {
   QString codeText() const;
   // The code text between document positions from and to.
   QString codeText(int from, int to) const;
+  // The code text from document position `from` to the end, taken from the
+  // paragraphs it spans only: as long as that stretch, however long the text.
+  QString codeTextFrom(int from) const;
 
   // The code offset of document position `position`.
   std::size_t codeOffset(int position) const;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -89,6 +90,7 @@ class CodeTextEditTest : public QObject {
 
  private slots:
   void editsAtSoftJoins();
+  void readingAfterEditsAtTheEndIsTheWholeTextsReading();
   void marksAndSelectionsStandOnTheCodeEntries();
   void longLineSavedAndOpenedByteForByte();
 };
@@ -185,6 +187,75 @@ void CodeTextEditTest::editsAtSoftJoins() {
     QVERIFY2(box.document.codeText() == code, edit.name);
     box.text.redo();
     QVERIFY2(box.document.codeText() == expected, edit.name);
+  }
+}
+
+// The reading after an edit at the end is read again from the entry before
+// the last; after every step of a sequence it must be the reading of the
+// whole text, problems and ranges included.
+void CodeTextEditTest::readingAfterEditsAtTheEndIsTheWholeTextsReading() {
+  auto press = [](int pitch, int length) {
+    return [=](Box& box) {
+      QTextCursor end(box.text.document());
+      const auto entry = tonarik::ComposeNote(
+          tonarik::NoteChoiceFromIndexes(static_cast<std::int16_t>(pitch), 0, 0, static_cast<std::int16_t>(length)),
+          tonarik::AutoResetOn, box.text.document()->isEmpty(),
+          box.document.reading().entries.empty() ? tonarik::NoLastPitch
+                                                 : box.document.reading().entries.back().note.pitchIndex);
+      tonarik::AppendCodePieces(end, entry.pieces);
+    };
+  };
+  auto type = [](const QString& keys) {
+    return [=](Box& box) {
+      box.text.moveCursor(QTextCursor::End);
+      // Key by key, as typed: QTest's own clicks take ASCII only.
+      for (const QChar c : keys) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&box.text, &key);
+      }
+    };
+  };
+  auto keys = [](Qt::Key key, int times) {
+    return [=](Box& box) {
+      box.text.moveCursor(QTextCursor::End);
+      for (int i = 0; i < times; ++i) QTest::keyClick(&box.text, key);
+    };
+  };
+  struct Step {
+    const char* name;
+    std::function<void(Box&)> act;
+  };
+  const Step steps[] = {
+      {"a press", press(4, 2)},
+      {"the same pitch pressed again", press(4, 3)},
+      {"a rest pressed", press(7, 1)},
+      {"the last pitch typed again without an arrow", type(u"0"_qs)},
+      {"its length typed", type(u"*\u00d73"_qs)},
+      {"a second length typed", type(u"\u3000*"_qs)},
+      {"backspace over it", keys(Qt::Key_Backspace, 2)},
+      {"backspace over the last entry", keys(Qt::Key_Backspace, 4)},
+      {"a stray word typed and taken back", type(u"ab"_qs)},
+      {"and taken back", keys(Qt::Key_Backspace, 2)},
+      {"a line break", keys(Qt::Key_Return, 1)},
+      {"and a note", type(u"1\u3000\u3000*"_qs)},
+      {"a press after it", press(2, 4)},
+      {"a character deleted in the middle",
+       [](Box& box) {
+         box.putCursor(40, 40);
+         QTest::keyClick(&box.text, Qt::Key_Delete);
+       }},
+      {"undone", [](Box& box) { box.text.undo(); }},
+      {"a press", press(1, 1)},
+  };
+  for (const QString& code : {LongCode(1500), LongCode(3)}) {
+    Box box(code);
+    for (const Step& step : steps) {
+      step.act(box);
+      const QString text = box.document.codeText();
+      const QStringView view(text);
+      const auto whole = tonarik::ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
+      QVERIFY2(box.document.reading() == whole, step.name);
+    }
   }
 }
 
