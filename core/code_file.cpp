@@ -1,7 +1,9 @@
 // The code file's format: its line breaks, and its bytes in code page 932.
 #include "code_file.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "entry_composer.h"
@@ -88,43 +90,69 @@ constexpr std::size_t FileBlockBytes = 64 * 1024;
 // after another, each entry converted once: code page 932 is written a
 // character at a time, whatever stands around it.
 ComposedCodeFileWriter::ComposedCodeFileWriter(CodeFileBlockWriter write)
-    : m_write(std::move(write)), m_entryBytes(EntryMemo::slotCount()) {
-  m_block.reserve(FileBlockBytes + 256);
-}
+    : m_write(std::move(write)), m_known(EntryMemo::slotCount()),
+      m_block(std::make_unique<char[]>(FileBlockBytes + KnownEntry::Room)) {}
 
 ComposedCodeFileWriter::~ComposedCodeFileWriter() = default;
 
+// Nearly every note is an entry already converted: its bytes are copied
+// whole (a fixed-size copy, the block always having the room for it).
 void ComposedCodeFileWriter::add(std::span<const CodeNote> notes) {
   for (const CodeNote& note : notes) {
     if (m_failure) return;
-    const EntryMemo::Entry entry = m_memo.entry(note, !m_started, m_lastPitch);
-    // The code text starts with the first entry that writes anything.
-    if (!entry.text.empty()) m_started = true;
-    m_lastPitch = entry.lastPitch;
-    if (entry.slot != EntryMemo::NoSlot && m_entryBytes[entry.slot]) {
-      m_block += *m_entryBytes[entry.slot];
+    const std::size_t slot = EntryMemo::slotOf(note, !m_started, m_lastPitch);
+    if (slot != EntryMemo::NoSlot && m_known[slot].known) {
+      const KnownEntry& known = m_known[slot];
+      std::memcpy(m_block.get() + m_used, known.bytes.data(), KnownEntry::Room);
+      m_used += known.size;
+      m_lastPitch = known.lastPitch;
     } else {
-      const std::size_t start = m_block.size();
-      if (auto appended = AppendCodePage932(entry.text, m_block); !appended) {
-        m_failure = appended.error();
-        return;
-      }
-      if (entry.slot != EntryMemo::NoSlot) m_entryBytes[entry.slot] = m_block.substr(start);
+      addNew(note, slot);
     }
-    if (m_block.size() >= FileBlockBytes) handOn();
+    if (m_used >= FileBlockBytes) handOn();
+  }
+}
+
+void ComposedCodeFileWriter::addNew(const CodeNote& note, std::size_t slot) {
+  const EntryMemo::Entry entry = m_memo.entry(note, !m_started, m_lastPitch);
+  // The code text starts with the first entry that writes anything.
+  if (!entry.text.empty()) m_started = true;
+  m_lastPitch = entry.lastPitch;
+  Expected<std::string, std::string> bytes = ToCodePage932(entry.text);
+  if (!bytes) {
+    m_failure = bytes.error();
+    return;
+  }
+  if (slot != EntryMemo::NoSlot && bytes->size() <= KnownEntry::Room) {
+    KnownEntry& known = m_known[slot];
+    std::memcpy(known.bytes.data(), bytes->data(), bytes->size());
+    known.size = static_cast<std::uint8_t>(bytes->size());
+    known.lastPitch = entry.lastPitch;
+    known.known = true;
+  }
+  append(*bytes);
+}
+
+void ComposedCodeFileWriter::append(std::string_view bytes) {
+  while (!bytes.empty() && !m_failure) {
+    const std::size_t part = std::min(bytes.size(), FileBlockBytes + KnownEntry::Room - m_used);
+    std::memcpy(m_block.get() + m_used, bytes.data(), part);
+    m_used += part;
+    bytes.remove_prefix(part);
+    if (m_used >= FileBlockBytes) handOn();
   }
 }
 
 Expected<std::size_t, std::string> ComposedCodeFileWriter::finish() {
-  if (!m_failure && !m_block.empty()) handOn();
+  if (!m_failure && m_used != 0) handOn();
   if (m_failure) return Unexpected(*m_failure);
   return m_total;
 }
 
 void ComposedCodeFileWriter::handOn() {
-  m_total += m_block.size();
-  if (auto written = m_write(m_block); !written) m_failure = written.error();
-  m_block.clear();
+  m_total += m_used;
+  if (auto written = m_write(std::string_view(m_block.get(), m_used)); !written) m_failure = written.error();
+  m_used = 0;
 }
 
 Expected<std::size_t, std::string> WriteComposedCodeFile(std::span<const CodeNote> notes,

@@ -2,8 +2,11 @@
 // The code file's format: the code text's lines joined by CR LF, in code
 // page 932, with no byte-order mark; and the reverse, for opening one.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,12 +68,24 @@ class ComposedCodeFileWriter {
   Expected<std::size_t, std::string> finish();
 
  private:
+  // An entry's bytes and the pitch it leaves, once it has been converted.
+  struct KnownEntry {
+    static constexpr std::size_t Room = 32;
+    std::array<char, Room> bytes{};
+    std::uint8_t size = 0;
+    bool known = false;
+    std::int32_t lastPitch = NoLastPitch;
+  };
+
+  void addNew(const CodeNote& note, std::size_t slot);
+  void append(std::string_view bytes);
   void handOn();
 
   CodeFileBlockWriter m_write;
   EntryMemo m_memo;
-  std::vector<std::optional<std::string>> m_entryBytes;  // by the memo's slot
-  std::string m_block;
+  std::vector<KnownEntry> m_known;  // by the memo's slot
+  std::unique_ptr<char[]> m_block;  // a block's room and KnownEntry::Room more
+  std::size_t m_used = 0;
   std::size_t m_total = 0;
   std::int32_t m_lastPitch = NoLastPitch;
   bool m_started = false;

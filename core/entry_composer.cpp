@@ -52,17 +52,21 @@ std::size_t EntryMemo::slotCount() { return std::tuple_size_v<decltype(Slots::co
 EntryMemo::EntryMemo() : m_slots(std::make_unique<Slots>()) {}
 EntryMemo::~EntryMemo() = default;
 
+std::size_t EntryMemo::slotOf(const CodeNote& note, bool atStart, std::int32_t lastPitch) {
+  if (atStart) return NoSlot;
+  return MemoIndex(note, static_cast<std::int32_t>(note.pitchIndex) == lastPitch).value_or(NoSlot);
+}
+
 EntryMemo::Entry EntryMemo::entry(const CodeNote& note, bool atStart, std::int32_t lastPitch) {
-  const bool repeatsPitch = static_cast<std::int32_t>(note.pitchIndex) == lastPitch;
-  const std::optional<std::size_t> index = atStart ? std::nullopt : MemoIndex(note, repeatsPitch);
-  if (!index) {
+  const std::size_t slot = slotOf(note, atStart, lastPitch);
+  if (slot == NoSlot) {
     ComposedNote one = ComposeOne(note, atStart, lastPitch);
     m_afresh = std::move(one.text);
     return {m_afresh, one.lastPitch, NoSlot};
   }
-  std::optional<ComposedNote>& memo = m_slots->composed[*index];
+  std::optional<ComposedNote>& memo = m_slots->composed[slot];
   if (!memo) memo = ComposeOne(note, false, lastPitch);
-  return {memo->text, memo->lastPitch, *index};
+  return {memo->text, memo->lastPitch, slot};
 }
 
 ComposedCode ComposeEntries(std::span<const CodeNote> notes, bool codeTextEmpty, std::int32_t lastPitch) {

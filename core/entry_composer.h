@@ -53,6 +53,8 @@ class EntryMemo {
   // The entry of `note` added to a code text after an entry of `lastPitch`,
   // at the text's start when `atStart`.
   Entry entry(const CodeNote& note, bool atStart, std::int32_t lastPitch);
+  // Its slot alone, without composing it.
+  static std::size_t slotOf(const CodeNote& note, bool atStart, std::int32_t lastPitch);
 
  private:
   struct Slots;
