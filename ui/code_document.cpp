@@ -233,9 +233,11 @@ bool CodeDocument::eventFilter(QObject* watched, QEvent* event) {
 
 bool CodeDocument::readChangedEnd(int changedFrom) {
   // The reader carries nothing past the pitch key that starts an entry but
-  // that key's pitch, for the repeat it reports: read again from the entry
-  // before the last, its results from the last entry on are those of the
-  // whole text. A press appends at the end, so its reading costs as much
+  // that key's pitch, for the repeat it reports. So the text is read again
+  // from the entry before the last: that entry (which may take a length
+  // from what the change left after it) and all after it are read as the
+  // whole text reads them, and the problems before the last entry stay as
+  // they were. A press appends at the end, so its reading costs as much
   // however long the text is.
   auto& entries = m_reading.entries;
   if (changedFrom < 0 || entries.size() < 2) return false;
@@ -246,11 +248,10 @@ bool CodeDocument::readChangedEnd(int changedFrom) {
   const QString tail = m_paragraphs.codeTextFrom(m_paragraphs.position(start));
   const QStringView view(tail);
   const CodeReading again = ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
-  // Line and column of a problem count from the start of the text.
+  // A problem's line and column count from the start of the text.
   if (!again.problems.empty() && again.problems.back().range.first + start >= last) return false;
-  entries.pop_back();
+  entries.resize(entries.size() - 2);
   for (CodeEntry entry : again.entries) {
-    if (entry.range.first + start < last) continue;
     entry.range.first += start;
     entry.range.last += start;
     entries.push_back(entry);

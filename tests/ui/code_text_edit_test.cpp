@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <functional>
+#include <random>
 
 #include "code_document.h"
 #include "code_file.h"
@@ -91,6 +92,7 @@ class CodeTextEditTest : public QObject {
  private slots:
   void editsAtSoftJoins();
   void readingAfterEditsAtTheEndIsTheWholeTextsReading();
+  void randomEditsKeepTheCodeTextAndItsReading();
   void marksAndSelectionsStandOnTheCodeEntries();
   void longLineSavedAndOpenedByteForByte();
 };
@@ -215,6 +217,16 @@ void CodeTextEditTest::readingAfterEditsAtTheEndIsTheWholeTextsReading() {
       }
     };
   };
+  auto typeOverLast = [=](const QString& keys) {
+    return [=](Box& box) {
+      box.text.moveCursor(QTextCursor::End);
+      box.text.moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+      for (const QChar c : keys) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&box.text, &key);
+      }
+    };
+  };
   auto keys = [](Qt::Key key, int times) {
     return [=](Box& box) {
       box.text.moveCursor(QTextCursor::End);
@@ -239,6 +251,8 @@ void CodeTextEditTest::readingAfterEditsAtTheEndIsTheWholeTextsReading() {
       {"a line break", keys(Qt::Key_Return, 1)},
       {"and a note", type(u"1\u3000\u3000*"_qs)},
       {"a press after it", press(2, 4)},
+      {"two pitches typed without lengths", type(u"\u30001\u30002"_qs)},
+      {"the last pitch typed over with a length: the entry before takes it", typeOverLast(u"*"_qs)},
       {"a character deleted in the middle",
        [](Box& box) {
          box.putCursor(40, 40);
@@ -256,6 +270,47 @@ void CodeTextEditTest::readingAfterEditsAtTheEndIsTheWholeTextsReading() {
       const auto whole = tonarik::ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
       QVERIFY2(box.document.reading() == whole, step.name);
     }
+  }
+}
+
+// Edits at random places and keys of the code, from a fixed random start
+// value: after each, the code text is the one the paragraphs spell (walked
+// block by block, apart from the joins' record) and the reading is that of
+// the whole text.
+void CodeTextEditTest::randomEditsKeepTheCodeTextAndItsReading() {
+  auto spelled = [](const QTextDocument& document) {
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+      if (block != document.begin() && !CodeParagraphs::continues(block)) text += QChar::ParagraphSeparator;
+      text += block.text();
+    }
+    return text;
+  };
+  const QString keys = u"01234567*\u00d7\u2192\u3000 x2"_qs;
+  Box box(LongCode(1200));
+  std::mt19937 random(20);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(std::max(n, 1))); };
+  for (int step = 0; step < 400; ++step) {
+    const int end = box.text.document()->characterCount() - 1;
+    const int kind = below(8);
+    // Most edits at the end, where the reading is read again from there.
+    const int at = kind < 5 ? end : below(end + 1);
+    box.putCursor(at, at);
+    if (kind == 7) {
+      below(2) ? box.text.undo() : box.text.redo();
+    } else if (kind == 6) {
+      QTest::keyClick(&box.text, Qt::Key_Return);
+    } else if (kind == 4 || kind == 5) {
+      QTest::keyClick(&box.text, kind == 4 ? Qt::Key_Backspace : Qt::Key_Delete);
+    } else {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(keys[below(keys.size())]));
+      QApplication::sendEvent(&box.text, &key);
+    }
+    const QString code = spelled(*box.text.document());
+    QCOMPARE(box.document.codeText(), code);
+    const QStringView view(code);
+    QVERIFY(box.document.reading() ==
+            tonarik::ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size()))));
   }
 }
 
