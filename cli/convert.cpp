@@ -89,16 +89,20 @@ bool StreamsCodeFile(const ConvertOptions& options) {
          WritesCodeFile(options);
 }
 
-// What RunConvert does for StreamsCodeFile: the problems are known only
-// once the file is written, and a refusal then keeps the old file.
-int ConvertCodeToCodeFile(const ConvertOptions& options, const std::string& name, const std::string& bytes,
-                          const EncodingChoice& choice, std::ostream& out, std::ostream& err) {
+// What RunConvert does for StreamsCodeFile, from `bytes` and what `more`
+// reads of `stream`: the problems are known only once the file is written,
+// and a refusal then keeps the old file, as a failure of the input does.
+int ConvertCodeToCodeFile(const ConvertOptions& options, const std::string& name, std::string bytes,
+                          const MoreBytes& more, const InputStream& stream, const EncodingChoice& choice,
+                          std::ostream& out, std::ostream& err) {
   std::optional<std::string> readFailure;
   const std::optional<std::string> failed = WriteCodeFileAsRead(
       *options.output, [&](const CodeNotesReader::NoteBlockHandler& onNotes) -> Expected<Done, std::string> {
         try {
           CodeNotesReader reader(onNotes);
-          readFailure = ReadCodeText(bytes, choice, reader);
+          readFailure = ReadCodeText(std::move(bytes), more, choice, reader);
+          // The input failing part way (read error, grown past the limit).
+          if (!readFailure) readFailure = stream.failure();
           if (readFailure) return Unexpected(*readFailure);
           const std::vector<CodeProblem> problems = reader.finish();
           if (auto refused = SameFileRefusal(options, problems)) return Unexpected(*refused);
@@ -165,9 +169,23 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   }
 
   const std::string name = InputName(options.input);
-  InputBytes input = ReadInputBytes(options.input, InputByteLimit(options));
-  if (input.failure) {
-    ReportFailure(err, name, *input.failure);
+  InputStream stream(options.input, InputByteLimit(options));
+  // The first block tells the format and holds any byte-order mark.
+  std::string bytes;
+  stream.readInto(bytes);
+  // A code in a given encoding into a code file of another name is read a
+  // block at a time as it is written; anything else is read whole first.
+  const bool streamsInput = StreamsCodeFile(options) && options.inputEncoding &&
+                            !SameFile(options.input, *options.output) &&
+                            InputFormatOf(options, bytes) == InputFormat::Code;
+  if (!streamsInput) {
+    // A file's known size taken at once, so the bytes are never copied as they grow.
+    bytes.reserve(static_cast<std::size_t>(stream.expectedSize()) + 1);
+    while (stream.readInto(bytes)) {
+    }
+  }
+  if (stream.failure()) {
+    ReportFailure(err, name, *stream.failure());
     return Failure;
   }
   // What every output works on: the notes, and the problems of a code file.
@@ -177,24 +195,27 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   // tempo, as the window plays it, unless --tempo says otherwise.
   ConvertOptions effective = options;
   effective.tone.tempoBpm = options.tempoBpm.value_or(DefaultTempoBpm);
-  if (const InputFormat format = InputFormatOf(options, input.bytes); format != InputFormat::Code) {
-    auto melody = ImportInputMelody(options, format, input.bytes, err);
+  if (const InputFormat format = InputFormatOf(options, bytes); format != InputFormat::Code) {
+    auto melody = ImportInputMelody(options, format, bytes, err);
     if (!melody) return Failure;
     notes = std::move(melody->notes);
     if (!options.tempoBpm) effective.tone.tempoBpm = melody->tempoBpm;
   } else {
-    const EncodingChoice choice = CodeTextEncoding(input.bytes, options.inputEncoding);
+    const EncodingChoice choice = CodeTextEncoding(bytes, options.inputEncoding);
     if (choice.fromContent)
       ReportFailure(err, name, "コードページ 932 ではなく UTF-8 として読みました（--input-encoding で変えられます）");
-    if (StreamsCodeFile(options)) return ConvertCodeToCodeFile(options, name, input.bytes, choice, out, err);
+    if (StreamsCodeFile(options)) {
+      const MoreBytes more =
+          streamsInput ? MoreBytes([&](std::string& bytes) { return stream.readInto(bytes); }) : MoreBytes();
+      return ConvertCodeToCodeFile(options, name, std::move(bytes), more, stream, choice, out, err);
+    }
     CodeNotesReader reader(
         [&](std::span<const CodeNote> read) { notes.insert(notes.end(), read.begin(), read.end()); });
-    if (const auto failed = ReadCodeText(input.bytes, choice, reader)) {
+    // The bytes go to the reading, and are let go once read.
+    if (const auto failed = ReadCodeText(std::move(bytes), MoreBytes(), choice, reader)) {
       ReportFailure(err, name, *failed);
       return Failure;
     }
-    // The bytes are done with; a large file's memory goes to the outputs.
-    std::string().swap(input.bytes);
     problems = reader.finish();
   }
   if (const auto refused = SameFileRefusal(options, problems)) {

@@ -280,6 +280,17 @@ TEST(ToolOutput, LongCodeGivesWhatTheWholeTextGives) {
   }
 }
 
+// A code read as it is written, past the limit: refused, and no file left.
+TEST(ToolOutput, EndlessInputIntoACodeFileWritesNothing) {
+  Folder folder;
+  const Outcome run = folder.run("--input-encoding utf-8 -o out.txt - </dev/zero");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "tonarik-convert: <stdin>: ファイルが大きすぎます（16 MiB まで）\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"good.txt", "hand.txt", "utf8.txt", "stdin", "stdout", "stderr"}));
+}
+
 // The same file by another name is the same file: nothing is written.
 TEST(ToolOutput, RewritingTheInputWithUnreadablePartsLeavesItAsItWas) {
   Folder folder;
