@@ -25,7 +25,7 @@ constexpr char16_t Replacement = u'\uFFFD';
 
 // The length of the character that starts at `at`, or 0 when no character
 // of the code page can start there.
-std::size_t UnitLength(std::string_view bytes, std::size_t at) {
+inline std::size_t UnitLength(std::string_view bytes, std::size_t at) {
   const auto b = static_cast<unsigned char>(bytes[at]);
   if (IsSingleByte(b)) return 1;
   if (IsLeadByte(b) && at + 1 < bytes.size() && IsTrailByte(static_cast<unsigned char>(bytes[at + 1]))) return 2;
