@@ -192,6 +192,23 @@ void BM_PressBareTextBox(benchmark::State& state) {
   state.counters["chars"] = charactersBefore - 1;
 }
 
+// Presses one after another, none undone: every few hundred the last
+// paragraph passes the bound and is cut. The slowest press is a counter of
+// its own, next to the mean.
+void BM_PressesInARow(benchmark::State& state) {
+  ShownWindow shown(static_cast<int>(state.range(0)));
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    shown.enter.click();
+    const double seconds = SecondsSince(start);
+    slowest = std::max(slowest, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["chars"] = shown.text.document()->characterCount() - 1;
+  state.counters["slowest_us"] = slowest * 1e6;
+}
+
 // As above, and then the text box painted, as the user would see it.
 void BM_PressCommand1AndPaint(benchmark::State& state) {
   ShownWindow shown(static_cast<int>(state.range(0)));
@@ -223,6 +240,7 @@ BENCHMARK(BM_PressBareTextBox)
     ->Arg(300000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressesInARow)->Arg(300000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1AndPaint)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -242,7 +242,8 @@ bool CodeDocument::readChangedEnd(int changedFrom) {
   auto& entries = m_reading.entries;
   if (changedFrom < 0 || entries.size() < 2) return false;
   const std::size_t last = entries.back().range.first;
-  if (m_paragraphs.position(last) > changedFrom) return false;
+  // The code text before the change is as it was: the joins before it too.
+  if (last > m_paragraphs.codeOffset(changedFrom)) return false;
   if (!m_reading.problems.empty() && m_reading.problems.back().range.first >= last) return false;
   const std::size_t start = entries[entries.size() - 2].range.first;
   const QString tail = m_paragraphs.codeTextFrom(m_paragraphs.position(start));

@@ -90,9 +90,9 @@ class CodeParagraphs final : public QObject {
   // `text`, whose first character stands at document position `from`, less
   // the soft joins in it.
   QString withoutJoins(QString text, int from) const;
-  // Cuts `block` into pieces when it is longer than the bound; the number
-  // of soft joins it made.
-  int cut(const QTextBlock& block);
+  // Cuts `block`, edited at `editedAt` in it (-1: not), into pieces when it
+  // is longer than the bound; the number of soft joins it made.
+  int cut(const QTextBlock& block, int editedAt);
 
   QTextDocument& m_document;
   // The document positions of the paragraph separators that are soft joins,
