@@ -82,6 +82,8 @@ QString ProblemText(const CodeProblem& problem) {
   return QString::fromStdU16String(PlaceText(problem.line, problem.column) + problem.message);
 }
 
+QString ProblemListTitle() { return QStringLiteral("読めなかったところ"); }
+
 QString ProblemListText(const std::vector<CodeProblem>& problems) {
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(problems.size()));

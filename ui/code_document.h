@@ -117,7 +117,9 @@ class CodeDocument final : public QObject {
 // 「1行3列: ここに書けない文字です」.
 QString ProblemText(const CodeProblem& problem);
 
-// Every problem, a line each, as the status line's 「詳細」 lists them.
+// Every problem, a line each, as the status line's 「詳細」 lists them,
+// under the title ProblemListTitle().
 QString ProblemListText(const std::vector<CodeProblem>& problems);
+QString ProblemListTitle();
 
 }  // namespace tonarik
