@@ -9,6 +9,7 @@
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -54,6 +55,22 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A layout that lays out nothing: a document reports where it changed only
+// to a layout, and the code paragraphs follow those reports.
+class NoLayout final : public QAbstractTextDocumentLayout {
+ public:
+  explicit NoLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
+  void draw(QPainter*, const PaintContext&) override {}
+  int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+  int pageCount() const override { return 1; }
+  QSizeF documentSize() const override { return {}; }
+  QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+  QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+ protected:
+  void documentChanged(int, int, int) override {}
+};
+
 // Composing and appending as a press does, into a document that no text box
 // lays out. The press is undone after each one, off the clock, so the text
 // keeps its length.
@@ -63,6 +80,7 @@ struct BareDocument {
   std::int32_t lastPitch = tonarik::NoLastPitch;
 
   explicit BareDocument(int notes) {
+    document.setDocumentLayout(new NoLayout(&document));
     FillAsOpened(document, CodeTextOf(notes));
     end.movePosition(QTextCursor::End);
   }
@@ -174,6 +192,23 @@ void BM_PressBareTextBox(benchmark::State& state) {
   state.counters["chars"] = charactersBefore - 1;
 }
 
+// Presses one after another, none undone: every few hundred the last
+// paragraph passes the bound and is cut. The slowest press is a counter of
+// its own, next to the mean.
+void BM_PressesInARow(benchmark::State& state) {
+  ShownWindow shown(static_cast<int>(state.range(0)));
+  double slowest = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    shown.enter.click();
+    const double seconds = SecondsSince(start);
+    slowest = std::max(slowest, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["chars"] = shown.text.document()->characterCount() - 1;
+  state.counters["slowest_us"] = slowest * 1e6;
+}
+
 // As above, and then the text box painted, as the user would see it.
 void BM_PressCommand1AndPaint(benchmark::State& state) {
   ShownWindow shown(static_cast<int>(state.range(0)));
@@ -205,6 +240,7 @@ BENCHMARK(BM_PressBareTextBox)
     ->Arg(300000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressesInARow)->Arg(300000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1AndPaint)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

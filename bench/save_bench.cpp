@@ -42,34 +42,43 @@ void BM_CodeFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CodeFileBytes)->Unit(benchmark::kMillisecond);
 
-// About 10 MB of text with `lacking` characters the code page lacks spread
-// evenly through it: each should cost no more than its own "?".
-std::u16string LongCodeText(std::int64_t lacking) {
+// About 10 MB of text with `inserted` characters spread evenly through it:
+// ones the code page lacks, or as many ordinary ones (ド) as the anchor
+// measured in the same run. Each lacking character should cost no more
+// than an ordinary one, its "?" included.
+std::u16string LongCodeText(std::int64_t inserted, char16_t character) {
   std::u16string plain;
   while (plain.size() * sizeof(char16_t) < 10'000'000) plain += CodeText();
-  if (lacking == 0) return plain;
+  if (inserted == 0) return plain;
   const std::u16string_view whole(plain);
-  const std::size_t step = whole.size() / static_cast<std::size_t>(lacking + 1);
+  const std::size_t step = whole.size() / static_cast<std::size_t>(inserted + 1);
   std::u16string text;
-  for (std::int64_t i = 0; i < lacking; ++i) {
+  for (std::int64_t i = 0; i < inserted; ++i) {
     text += whole.substr(static_cast<std::size_t>(i) * step, step);
-    text += u'\u00E9';
+    text += character;
   }
-  text += whole.substr(static_cast<std::size_t>(lacking) * step);
+  text += whole.substr(static_cast<std::size_t>(inserted) * step);
   return text;
 }
 
 void BM_CodeFileBytes10MB(benchmark::State& state) {
-  const std::u16string text = LongCodeText(state.range(0));
+  const bool lacking = state.range(1) != 0;
+  const std::u16string text = LongCodeText(state.range(0), lacking ? u'\u00E9' : u'ド');
   for (auto _ : state) {
     const std::string bytes = tonarik::CodeFileBytes(text).value();
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
   state.counters["chars"] = static_cast<double>(text.size());
-  state.counters["lacking"] = static_cast<double>(state.range(0));
+  state.counters["inserted"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_CodeFileBytes10MB)->ArgName("lacking")->Arg(0)->Arg(1)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeFileBytes10MB)
+    ->ArgNames({"inserted", "lacking"})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SaveCodeText(benchmark::State& state) {
   const auto& text = CodeText();

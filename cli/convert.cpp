@@ -51,6 +51,80 @@ bool SameFile(const std::string& input, const std::string& output) {
   return input != "-" && std::filesystem::equivalent(input, output, error);
 }
 
+// Rewriting the file that was read would drop for good what could not be
+// read; that is never done in passing.
+std::optional<std::string> SameFileRefusal(const ConvertOptions& options, std::span<const CodeProblem> problems) {
+  if (!options.output || problems.empty() || !SameFile(options.input, *options.output)) return std::nullopt;
+  return "読めない部分が " + std::to_string(problems.size()) +
+         " か所ある入力そのものには書き出しません（書き出すとその部分が消えます。一覧は --check）";
+}
+
+void ReportProblems(const ConvertOptions& options, const std::string& name, std::span<const CodeProblem> problems,
+                    std::ostream& out, std::ostream& err) {
+  if (options.check) out << ProblemListing(name, problems);
+  // Without --check the other outputs still come from what could be read,
+  // but the skipped parts are never passed over in silence.
+  if (!options.check && !problems.empty()) {
+    ReportFailure(
+        err, name,
+        "問題が " + std::to_string(problems.size()) + " か所あり、読めたところだけを使いました（一覧は --check）");
+  }
+}
+
+// The status, or a failure when standard output could not take what went there.
+int Flushed(int status, std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (!out) {
+    ReportFailure(err, "標準出力", "書き込めませんでした");
+    return Failure;
+  }
+  return status;
+}
+
+// A code file read into nothing but a code file: each block of notes is
+// composed and written as it is read, so neither the text nor its notes are
+// held whole. The rest of the outputs need the notes whole.
+bool StreamsCodeFile(const ConvertOptions& options) {
+  return options.output && !options.check && !options.notes && !options.keys && !options.code &&
+         WritesCodeFile(options);
+}
+
+// What RunConvert does for StreamsCodeFile, from `bytes` and what `more`
+// reads of `stream`: the problems are known only once the file is written,
+// and a refusal then keeps the old file, as a failure of the input does.
+int ConvertCodeToCodeFile(const ConvertOptions& options, const std::string& name, std::string bytes,
+                          const MoreBytes& more, const InputStream& stream, const EncodingChoice& choice,
+                          std::ostream& out, std::ostream& err) {
+  std::optional<std::string> readFailure;
+  const std::optional<std::string> failed = WriteCodeFileAsRead(
+      *options.output, [&](const CodeNotesReader::NoteBlockHandler& onNotes) -> Expected<Done, std::string> {
+        try {
+          CodeNotesReader reader(onNotes);
+          readFailure = ReadCodeText(std::move(bytes), more, choice, reader);
+          // The input failing part way (read error, grown past the limit).
+          if (!readFailure) readFailure = stream.failure();
+          if (readFailure) return Unexpected(*readFailure);
+          const std::vector<CodeProblem> problems = reader.finish();
+          if (auto refused = SameFileRefusal(options, problems)) return Unexpected(*refused);
+          ReportProblems(options, name, problems, out, err);
+          return Done{};
+        } catch (const std::exception& error) {
+          // Out of memory while reading: said of the input, and nothing written.
+          readFailure = ExceptionText(error);
+          return Unexpected(*readFailure);
+        }
+      });
+  if (readFailure) {
+    ReportFailure(err, name, *readFailure);
+    return Failure;
+  }
+  if (failed) {
+    ReportFailure(err, *options.output, *failed);
+    return Failure;
+  }
+  return Flushed(Success, out, err);
+}
+
 }  // namespace
 
 std::string NotesListing(std::span<const CodeNote> notes) {
@@ -95,9 +169,23 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   }
 
   const std::string name = InputName(options.input);
-  InputBytes input = ReadInputBytes(options.input, InputByteLimit(options));
-  if (input.failure) {
-    ReportFailure(err, name, *input.failure);
+  InputStream stream(options.input, InputByteLimit(options));
+  // The first block tells the format and holds any byte-order mark.
+  std::string bytes;
+  stream.readInto(bytes);
+  // A code in a given encoding into a code file of another name is read a
+  // block at a time as it is written; anything else is read whole first.
+  const bool streamsInput = StreamsCodeFile(options) && options.inputEncoding &&
+                            !SameFile(options.input, *options.output) &&
+                            InputFormatOf(options, bytes) == InputFormat::Code;
+  if (!streamsInput) {
+    // A file's known size taken at once, so the bytes are never copied as they grow.
+    bytes.reserve(static_cast<std::size_t>(stream.expectedSize()) + 1);
+    while (stream.readInto(bytes)) {
+    }
+  }
+  if (stream.failure()) {
+    ReportFailure(err, name, *stream.failure());
     return Failure;
   }
   // What every output works on: the notes, and the problems of a code file.
@@ -107,43 +195,35 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   // tempo, as the window plays it, unless --tempo says otherwise.
   ConvertOptions effective = options;
   effective.tone.tempoBpm = options.tempoBpm.value_or(DefaultTempoBpm);
-  if (const InputFormat format = InputFormatOf(options, input.bytes); format != InputFormat::Code) {
-    auto melody = ImportInputMelody(options, format, input.bytes, err);
+  if (const InputFormat format = InputFormatOf(options, bytes); format != InputFormat::Code) {
+    auto melody = ImportInputMelody(options, format, bytes, err);
     if (!melody) return Failure;
     notes = std::move(melody->notes);
     if (!options.tempoBpm) effective.tone.tempoBpm = melody->tempoBpm;
   } else {
-    InputText text = DecodeCodeText(input.bytes, options.inputEncoding);
-    // The bytes are done with; a large file's memory goes to the reading.
-    std::string().swap(input.bytes);
-    if (text.failure) {
-      ReportFailure(err, name, *text.failure);
+    const EncodingChoice choice = CodeTextEncoding(bytes, options.inputEncoding);
+    if (choice.fromContent)
+      ReportFailure(err, name, "コードページ 932 ではなく UTF-8 として読みました（--input-encoding で変えられます）");
+    if (StreamsCodeFile(options)) {
+      const MoreBytes more =
+          streamsInput ? MoreBytes([&](std::string& bytes) { return stream.readInto(bytes); }) : MoreBytes();
+      return ConvertCodeToCodeFile(options, name, std::move(bytes), more, stream, choice, out, err);
+    }
+    CodeNotesReader reader(
+        [&](std::span<const CodeNote> read) { notes.insert(notes.end(), read.begin(), read.end()); });
+    // The bytes go to the reading, and are let go once read.
+    if (const auto failed = ReadCodeText(std::move(bytes), MoreBytes(), choice, reader)) {
+      ReportFailure(err, name, *failed);
       return Failure;
     }
-    if (text.readAsUtf8ByContent)
-      ReportFailure(err, name, "コードページ 932 ではなく UTF-8 として読みました（--input-encoding で変えられます）");
-    CodeNotesReading reading = ReadCodeNotes(text.decoded.text);
-    std::u16string().swap(text.decoded.text);
-    notes = std::move(reading.notes);
-    problems = std::move(reading.problems);
+    problems = reader.finish();
   }
-  // Rewriting the file that was read would drop for good what could not be
-  // read; that is never done in passing.
-  if (options.output && !problems.empty() && SameFile(options.input, *options.output)) {
-    ReportFailure(err, *options.output,
-                  "読めない部分が " + std::to_string(problems.size()) +
-                      " か所ある入力そのものには書き出しません（書き出すとその部分が消えます。一覧は --check）");
+  if (const auto refused = SameFileRefusal(options, problems)) {
+    ReportFailure(err, *options.output, *refused);
     return Failure;
   }
 
-  if (options.check) out << ProblemListing(name, problems);
-  // Without --check the other outputs still come from what could be read,
-  // but the skipped parts are never passed over in silence.
-  if (!options.check && !problems.empty()) {
-    ReportFailure(
-        err, name,
-        "問題が " + std::to_string(problems.size()) + " か所あり、読めたところだけを使いました（一覧は --check）");
-  }
+  ReportProblems(options, name, problems, out, err);
   if (options.notes) out << NotesListing(notes);
   if (options.keys) out << KeysListing(notes);
   if (options.code) {
@@ -158,12 +238,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
       status = Failure;
     }
   }
-  out.flush();
-  if (!out) {
-    ReportFailure(err, "標準出力", "書き込めませんでした");
-    status = Failure;
-  }
-  return status;
+  return Flushed(status, out, err);
 }
 
 int RunConvertAll(const ConvertOptions& options, std::ostream& out, std::ostream& err) {

@@ -19,9 +19,7 @@
 #include "audio_output.h"
 #include "code_file.h"
 #include "code_reader.h"
-#include "entry_composer.h"
 #include "file_formats.h"
-#include "note_composer.h"
 #include "score_formats.h"
 #include "sheet_pdf_output.h"
 #include "system_error_text.h"
@@ -37,25 +35,12 @@ constexpr std::string_view CodeKindName = "txt";
 // The bytes of an output made in memory, or why there are none.
 using Bytes = Expected<std::string, std::string>;
 
-// The code file straight to the disk a block at a time. One too large to
-// be opened again is refused once its size is known, the old file kept: the
-// rest is composed only to count its bytes for the message.
 std::optional<std::string> WriteCodeFile(const fs::path& path, const ConvertOptions&, std::span<const CodeNote> notes) {
-  Expected<Done, std::string> written = ReplaceWholeFileWith(path, [&](int fd) -> Expected<Done, std::string> {
-    std::size_t total = 0;
-    Expected<std::size_t, std::string> made =
-        WriteComposedCodeFile(notes, [&](std::string_view block) -> Expected<Done, std::string> {
-          total += block.size();
-          if (total > MaxCodeFileBytes) return Done{};
-          if (const int error = WriteAll(fd, block)) return Unexpected(SystemErrorText(error));
-          return Done{};
-        });
-    if (!made) return Unexpected(made.error());
-    if (auto allowed = CodeFileSizeAllowed(*made); !allowed) return Unexpected(allowed.error());
-    return Done{};
-  });
-  if (!written) return written.error();
-  return std::nullopt;
+  return WriteCodeFileAsRead(path,
+                             [notes](const CodeNotesReader::NoteBlockHandler& onNotes) -> Expected<Done, std::string> {
+                               onNotes(notes);
+                               return Done{};
+                             });
 }
 
 struct OutputKind {
@@ -150,6 +135,34 @@ Bytes FileBytes(const ConvertOptions& options, std::span<const CodeNote> notes, 
 }
 
 }  // namespace
+
+// Straight to the disk a block at a time. One too large to be opened again
+// is refused once its size is known, the old file kept: the rest is
+// composed only to count its bytes for the message.
+std::optional<std::string> WriteCodeFileAsRead(const fs::path& path, const CodeNotesSource& read) {
+  Expected<Done, std::string> written = ReplaceWholeFileWith(path, [&](int fd) -> Expected<Done, std::string> {
+    std::size_t total = 0;
+    ComposedCodeFileWriter writer([&](std::string_view block) -> Expected<Done, std::string> {
+      total += block.size();
+      if (total > MaxCodeFileBytes) return Done{};
+      if (const int error = WriteAll(fd, block)) return Unexpected(SystemErrorText(error));
+      return Done{};
+    });
+    if (auto done = read([&](std::span<const CodeNote> notes) { writer.add(notes); }); !done)
+      return Unexpected(done.error());
+    Expected<std::size_t, std::string> made = writer.finish();
+    if (!made) return Unexpected(made.error());
+    if (auto allowed = CodeFileSizeAllowed(*made); !allowed) return Unexpected(allowed.error());
+    return Done{};
+  });
+  if (!written) return written.error();
+  return std::nullopt;
+}
+
+bool WritesCodeFile(const ConvertOptions& options) {
+  const OutputKind* kind = KindOf(options);
+  return kind && kind->name == CodeKindName && *options.output != StandardStream;
+}
 
 std::u16string MelodyTitle(const ConvertOptions& options) {
   if (options.title) return FromUtf8(*options.title).text;

@@ -3,6 +3,8 @@
 // name's extension. Each kind of file is one row of the table in
 // output_file.cpp: the code file, the score formats, the audio formats.
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "code_note.h"
+#include "code_reader.h"
+#include "expected.h"
 #include "options.h"
 
 namespace tonarik::cli {
@@ -31,6 +35,19 @@ std::optional<std::string> UnknownOutputKind(const ConvertOptions& options);
 
 // The extension a file of the kind --to names gets in -O's folder (".mid").
 std::string OutputExtension(const std::string& kindName);
+
+// Whether `options.output` is a code file on the disk.
+bool WritesCodeFile(const ConvertOptions& options);
+
+// Reads notes and hands them on a block at a time as they are read; done,
+// or why the file must not be written after all.
+using CodeNotesSource = std::function<Expected<Done, std::string>(const CodeNotesReader::NoteBlockHandler&)>;
+
+// The code file of the notes `read` hands on, composed and written to the
+// disk as they come, so a long code is never held whole: what WriteOutput
+// writes for them. When `read` fails, the old file stays as it was and
+// nothing is left behind. Nothing on success, otherwise the reason.
+std::optional<std::string> WriteCodeFileAsRead(const std::filesystem::path& path, const CodeNotesSource& read);
 
 // Writes `notes` to `options.output` in the kind --to or the extension
 // names: a file through a temporary file, so a failure leaves any old file

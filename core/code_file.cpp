@@ -1,8 +1,9 @@
 // The code file's format: its line breaks, and its bytes in code page 932.
 #include "code_file.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <optional>
+#include <cstring>
 #include <utility>
 
 #include "entry_composer.h"
@@ -81,24 +82,84 @@ Expected<std::string, std::string> CodeFileBytes(std::u16string_view codeText) {
   return bytes;
 }
 
-// The composer writes no line break, so every block goes on the one line.
+// A block of the file handed on at a time: small enough to stay in the
+// cache, large enough that a write costs little against making it.
+constexpr std::size_t FileBlockBytes = 64 * 1024;
+
+// The composer writes no line break, so the file is its entries' bytes one
+// after another, each entry converted once: code page 932 is written a
+// character at a time, whatever stands around it.
+ComposedCodeFileWriter::ComposedCodeFileWriter(CodeFileBlockWriter write)
+    : m_write(std::move(write)), m_known(EntryMemo::slotCount()),
+      m_block(std::make_unique<char[]>(FileBlockBytes + KnownEntry::Room)) {}
+
+ComposedCodeFileWriter::~ComposedCodeFileWriter() = default;
+
+// Nearly every note is an entry already converted: its bytes are copied
+// whole (a fixed-size copy, the block always having the room for it).
+void ComposedCodeFileWriter::add(std::span<const CodeNote> notes) {
+  for (const CodeNote& note : notes) {
+    if (m_failure) return;
+    const std::size_t slot = EntryMemo::slotOf(note, !m_started, m_lastPitch);
+    if (slot != EntryMemo::NoSlot && m_known[slot].known) {
+      const KnownEntry& known = m_known[slot];
+      std::memcpy(m_block.get() + m_used, known.bytes.data(), KnownEntry::Room);
+      m_used += known.size;
+      m_lastPitch = known.lastPitch;
+    } else {
+      addNew(note, slot);
+    }
+    if (m_used >= FileBlockBytes) handOn();
+  }
+}
+
+void ComposedCodeFileWriter::addNew(const CodeNote& note, std::size_t slot) {
+  const EntryMemo::Entry entry = m_memo.entry(note, !m_started, m_lastPitch);
+  // The code text starts with the first entry that writes anything.
+  if (!entry.text.empty()) m_started = true;
+  m_lastPitch = entry.lastPitch;
+  Expected<std::string, std::string> bytes = ToCodePage932(entry.text);
+  if (!bytes) {
+    m_failure = bytes.error();
+    return;
+  }
+  if (slot != EntryMemo::NoSlot && bytes->size() <= KnownEntry::Room) {
+    KnownEntry& known = m_known[slot];
+    std::memcpy(known.bytes.data(), bytes->data(), bytes->size());
+    known.size = static_cast<std::uint8_t>(bytes->size());
+    known.lastPitch = entry.lastPitch;
+    known.known = true;
+  }
+  append(*bytes);
+}
+
+void ComposedCodeFileWriter::append(std::string_view bytes) {
+  while (!bytes.empty() && !m_failure) {
+    const std::size_t part = std::min(bytes.size(), FileBlockBytes + KnownEntry::Room - m_used);
+    std::memcpy(m_block.get() + m_used, bytes.data(), part);
+    m_used += part;
+    bytes.remove_prefix(part);
+    if (m_used >= FileBlockBytes) handOn();
+  }
+}
+
+Expected<std::size_t, std::string> ComposedCodeFileWriter::finish() {
+  if (!m_failure && m_used != 0) handOn();
+  if (m_failure) return Unexpected(*m_failure);
+  return m_total;
+}
+
+void ComposedCodeFileWriter::handOn() {
+  m_total += m_used;
+  if (auto written = m_write(std::string_view(m_block.get(), m_used)); !written) m_failure = written.error();
+  m_used = 0;
+}
+
 Expected<std::size_t, std::string> WriteComposedCodeFile(std::span<const CodeNote> notes,
                                                          const CodeFileBlockWriter& write) {
-  std::string bytes;
-  std::size_t total = 0;
-  std::optional<std::string> failure;
-  ComposeEntriesInBlocks(notes, true, NoLastPitch, [&](std::u16string_view block) {
-    if (failure) return;
-    bytes.clear();
-    if (auto appended = AppendCodePage932(block, bytes); !appended) {
-      failure = appended.error();
-      return;
-    }
-    total += bytes.size();
-    if (auto written = write(bytes); !written) failure = written.error();
-  });
-  if (failure) return Unexpected(*failure);
-  return total;
+  ComposedCodeFileWriter writer(write);
+  writer.add(notes);
+  return writer.finish();
 }
 
 Expected<std::string, std::string> ComposedCodeFileBytes(std::span<const CodeNote> notes) {

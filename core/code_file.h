@@ -2,15 +2,22 @@
 // The code file's format: the code text's lines joined by CR LF, in code
 // page 932, with no byte-order mark; and the reverse, for opening one.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "code_note.h"
 #include "decoded_text.h"
+#include "entry_composer.h"
 #include "expected.h"
+#include "note_composer.h"
 
 namespace tonarik {
 
@@ -44,6 +51,46 @@ using CodeFileBlockWriter = std::function<Expected<Done, std::string>(std::strin
 // nothing more is written.
 Expected<std::size_t, std::string> WriteComposedCodeFile(std::span<const CodeNote> notes,
                                                          const CodeFileBlockWriter& write);
+
+// WriteComposedCodeFile for notes that come a span at a time, as a reader
+// hands them on: the same bytes, handed to `write` a block at a time as
+// they are made.
+class ComposedCodeFileWriter {
+ public:
+  explicit ComposedCodeFileWriter(CodeFileBlockWriter write);
+  ~ComposedCodeFileWriter();
+  ComposedCodeFileWriter(const ComposedCodeFileWriter&) = delete;
+  ComposedCodeFileWriter& operator=(const ComposedCodeFileWriter&) = delete;
+
+  // After a failure, nothing more is composed or written.
+  void add(std::span<const CodeNote> notes);
+  // The number of bytes, or the first failure (the converter's or `write`'s).
+  Expected<std::size_t, std::string> finish();
+
+ private:
+  // An entry's bytes and the pitch it leaves, once it has been converted.
+  struct KnownEntry {
+    static constexpr std::size_t Room = 32;
+    std::array<char, Room> bytes{};
+    std::uint8_t size = 0;
+    bool known = false;
+    std::int32_t lastPitch = NoLastPitch;
+  };
+
+  void addNew(const CodeNote& note, std::size_t slot);
+  void append(std::string_view bytes);
+  void handOn();
+
+  CodeFileBlockWriter m_write;
+  EntryMemo m_memo;
+  std::vector<KnownEntry> m_known;  // by the memo's slot
+  std::unique_ptr<char[]> m_block;  // a block's room and KnownEntry::Room more
+  std::size_t m_used = 0;
+  std::size_t m_total = 0;
+  std::int32_t m_lastPitch = NoLastPitch;
+  bool m_started = false;
+  std::optional<std::string> m_failure;
+};
 
 // The text of a code file, the reverse of CodeFileBytes: code page 932 with
 // LF line breaks. Fails as FromCodePage932 does.

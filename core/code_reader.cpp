@@ -74,46 +74,17 @@ char16_t AsKey(char16_t c) {
 }
 
 bool IsOneOf(std::u16string_view set, char16_t c) { return set.find(c) != std::u16string_view::npos; }
-// The composer's U+3000 first: nearly every blank of a long text is one.
-bool IsBlank(char16_t c) { return c == Blanks.front() || IsOneOf(Blanks, c); }
+// Nearly every character of a long text is the composer's U+3000 or a key,
+// so these two are settled by a comparison or two before the set is
+// searched: no blank lies between the space and U+2028.
+bool IsBlank(char16_t c) { return c == Blanks.front() || (!(c > u' ' && c < u'\u2028') && IsOneOf(Blanks, c)); }
+bool IsLineBreak(char16_t c) { return c != Blanks.front() && IsOneOf(LineBreaks, c); }
+bool IsTimesMark(char16_t c) { return c == TimesMarks[0] || c == TimesMarks[1] || c == TimesMarks[2]; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsPitchKey(char16_t c) { return c >= RestKey && c <= LastPitchKey; }
 bool IsKeyStart(char16_t c) { return IsPitchKey(c) || c == Star || c == Arrow; }
 
 std::int16_t PitchIndexOf(char16_t key) { return key == RestKey ? PitchRest : static_cast<std::int16_t>(key - u'1'); }
-
-// Counts lines and columns up to a position, moving only forward: problems
-// come in the order of the text, so all of them together cost one pass.
-class LineCounter {
- public:
-  explicit LineCounter(std::u16string_view text) : m_text(text) {}
-
-  void advanceTo(std::size_t target) {
-    while (m_position < target) {
-      const char16_t c = m_text[m_position];
-      if (IsOneOf(LineBreaks, c)) {
-        ++m_line;
-        m_column = 1;
-        const bool crLf = c == CarriageReturn && m_position + 1 < m_text.size() && m_text[m_position + 1] == LineFeed;
-        m_position += crLf ? 2 : 1;
-      } else {
-        ++m_column;
-        const bool pair =
-            IsHighSurrogate(c) && m_position + 1 < m_text.size() && IsLowSurrogate(m_text[m_position + 1]);
-        m_position += pair ? 2 : 1;
-      }
-    }
-  }
-
-  int line() const { return m_line; }
-  int column() const { return m_column; }
-
- private:
-  std::u16string_view m_text;
-  std::size_t m_position = 0;
-  int m_line = 1;
-  int m_column = 1;
-};
 
 // One key with its press count: "3", "3×2", "*", "*×4".
 struct KeyToken {
@@ -131,23 +102,23 @@ enum class LengthSlot {
 };
 
 // The entries go to `Sink` as each is complete (its length token read), so
-// a caller that needs only the notes never holds a range for each.
+// a caller that needs only the notes never holds a range for each. The text
+// may come in pieces, each ending after a blank other than CR: no token
+// spans a blank, and a CR LF is never cut, so every piece is read as it
+// stands. Lines are counted at the line breaks as they are passed, and a
+// problem's column from the start of its line.
 template <typename Sink>
 class Reader {
  public:
-  Reader(std::u16string_view text, Sink& sink) : m_text(text), m_lines(text), m_sink(sink) {}
+  explicit Reader(Sink& sink) : m_sink(sink) {}
 
-  std::vector<CodeProblem> read() {
-    // No more entries than pitch keys that are no count (the 2 of "×2"):
-    // room for them at once keeps a long text's entries from being copied
-    // as they grow.
-    std::size_t keys = 0;
-    for (std::size_t i = 0; i < m_text.size(); ++i)
-      if (IsPitchKey(at(i)) && (i == 0 || !IsOneOf(TimesMarks, at(i - 1)))) ++keys;
-    m_sink.reserve(keys);
+  void read(std::u16string_view piece) {
+    m_text = piece;
+    m_position = 0;
     while (m_position < m_text.size()) {
+      // The composer's blank and the keys first: nearly all of a long text.
       const char16_t c = at(m_position);
-      if (IsBlank(c)) {
+      if (c == Blanks.front()) {
         ++m_position;
       } else if (IsPitchKey(c)) {
         readPitch();
@@ -157,11 +128,20 @@ class Reader {
         m_slot = LengthSlot::NoEntry;
         m_lastPitch = NoEntryPitch;
         ++m_position;
+      } else if (IsBlank(c)) {
+        if (IsLineBreak(c)) breakLine(c);
+        ++m_position;
       } else {
         readNoKey();
       }
     }
+    m_base += m_text.size();
+  }
+
+  // The last entry goes to the sink; the problems, in the order of the text.
+  std::vector<CodeProblem> finish() {
     if (m_pending) m_sink.add(*m_pending);
+    m_pending.reset();
     return std::move(m_problems);
   }
 
@@ -173,9 +153,9 @@ class Reader {
   // its own, and a press count runs for as long as its digits do.
   KeyToken scanKey() {
     KeyToken token;
-    token.range.first = m_position;
+    token.range.first = m_base + m_position;
     std::size_t end = m_position + 1;
-    if (end < m_text.size() && IsOneOf(TimesMarks, at(end))) {
+    if (end < m_text.size() && IsTimesMark(at(end))) {
       ++end;
       const bool negative = end < m_text.size() && at(end) == Minus;
       if (negative) ++end;
@@ -186,7 +166,7 @@ class Reader {
       token.countMissing = end == digitsStart;
       token.count = negative ? -value : value;
     }
-    token.range.last = end - 1;
+    token.range.last = m_base + end - 1;
     m_position = end;
     return token;
   }
@@ -259,32 +239,50 @@ class Reader {
 
   // Everything up to the next blank or key is one problem, so a stray word
   // is reported once rather than letter by letter. The number of a "×n"
-  // goes with its "×": it counts presses, it presses no key.
+  // goes with its "×": it counts presses, it presses no key. The only
+  // surrogate pairs of a text are in such words; each is one column.
   void readNoKey() {
     const std::size_t first = m_position;
+    std::size_t pairs = 0;
     while (m_position < m_text.size() && !IsBlank(at(m_position)) && !IsKeyStart(at(m_position))) {
-      const bool times = IsOneOf(TimesMarks, at(m_position));
+      const char16_t c = at(m_position);
+      const bool times = IsTimesMark(c);
+      if (IsHighSurrogate(c) && m_position + 1 < m_text.size() && IsLowSurrogate(m_text[m_position + 1])) {
+        ++pairs;
+        ++m_position;
+      }
       ++m_position;
       if (times && m_position < m_text.size() && at(m_position) == Minus) ++m_position;
       if (times)
         while (m_position < m_text.size() && IsDigit(at(m_position))) ++m_position;
     }
-    const bool strayCount = at(first) == TimesMarks[0] || (IsOneOf(TimesMarks, at(first)) && first + 1 < m_position &&
+    const bool strayCount = at(first) == TimesMarks[0] || (IsTimesMark(at(first)) && first + 1 < m_position &&
                                                            (IsDigit(at(first + 1)) || at(first + 1) == Minus));
-    report(TextRange{first, m_position - 1}, strayCount ? CountWithoutKeyMessage : NoKeyMessage);
+    report(TextRange{m_base + first, m_base + m_position - 1}, strayCount ? CountWithoutKeyMessage : NoKeyMessage);
+    m_pairsInLine += pairs;
+  }
+
+  // A line break at the cursor; the LF of a CR LF was counted with its CR.
+  void breakLine(char16_t c) {
+    if (!(c == LineFeed && m_position > 0 && m_text[m_position - 1] == CarriageReturn)) ++m_line;
+    m_lineStart = m_base + m_position + 1;
+    m_pairsInLine = 0;
   }
 
   void report(TextRange range, std::u16string_view message) {
-    m_lines.advanceTo(range.first);
-    m_problems.push_back(CodeProblem{range, m_lines.line(), m_lines.column(), std::u16string(message)});
+    const auto column = static_cast<int>(range.first - m_lineStart - m_pairsInLine) + 1;
+    m_problems.push_back(CodeProblem{range, m_line, column, std::u16string(message)});
   }
 
   // The key a character stands for: full-width keys as the keys they are.
   char16_t at(std::size_t i) const { return AsKey(m_text[i]); }
 
-  std::u16string_view m_text;
-  LineCounter m_lines;
-  std::size_t m_position = 0;
+  std::u16string_view m_text;  // the piece being read
+  std::size_t m_base = 0;      // where it starts in the whole text
+  std::size_t m_position = 0;  // in the piece
+  int m_line = 1;
+  std::size_t m_lineStart = 0;    // in the whole text
+  std::size_t m_pairsInLine = 0;  // surrogate pairs between the line's start and the cursor
   LengthSlot m_slot = LengthSlot::NoEntry;
   std::int16_t m_lastPitch = NoEntryPitch;
   std::optional<CodeEntry> m_pending;  // the last entry, which a length token may still complete
@@ -294,29 +292,79 @@ class Reader {
 
 struct EntrySink {
   std::vector<CodeEntry>& entries;
-  void reserve(std::size_t count) { entries.reserve(count); }
   void add(const CodeEntry& entry) { entries.push_back(entry); }
 };
 
 struct NoteSink {
   std::vector<CodeNote>& notes;
-  void reserve(std::size_t count) { notes.reserve(count); }
   void add(const CodeEntry& entry) { notes.push_back(entry.note); }
 };
 
+// No more entries than pitch keys that are no count (the 2 of "×2"): room
+// for them at once keeps a long text's entries from being copied as they
+// grow.
+std::size_t EntryCountBound(std::u16string_view text) {
+  std::size_t keys = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (IsPitchKey(AsKey(text[i])) && (i == 0 || !IsTimesMark(AsKey(text[i - 1])))) ++keys;
+  return keys;
+}
+
+// A few thousand notes handed on at a time.
+constexpr std::size_t NoteBlock = 4096;
+
 }  // namespace
+
+struct CodeNotesReader::Reading {
+  struct BlockSink {
+    NoteBlockHandler onNotes;
+    std::vector<CodeNote> block;
+    void add(const CodeEntry& entry) {
+      block.push_back(entry.note);
+      if (block.size() == NoteBlock) handOn();
+    }
+    void handOn() {
+      if (!block.empty()) onNotes(block);
+      block.clear();
+    }
+  };
+
+  explicit Reading(NoteBlockHandler onNotes) : sink{std::move(onNotes), {}}, reader(sink) {
+    sink.block.reserve(NoteBlock);
+  }
+
+  BlockSink sink;
+  Reader<BlockSink> reader;
+};
+
+CodeNotesReader::CodeNotesReader(NoteBlockHandler onNotes) : m_reading(std::make_unique<Reading>(std::move(onNotes))) {}
+CodeNotesReader::~CodeNotesReader() = default;
+
+void CodeNotesReader::read(std::u16string_view piece) { m_reading->reader.read(piece); }
+
+std::vector<CodeProblem> CodeNotesReader::finish() {
+  std::vector<CodeProblem> problems = m_reading->reader.finish();
+  m_reading->sink.handOn();
+  return problems;
+}
 
 CodeReading ReadCode(std::u16string_view text) {
   CodeReading reading;
+  reading.entries.reserve(EntryCountBound(text));
   EntrySink sink{reading.entries};
-  reading.problems = Reader(text, sink).read();
+  Reader reader(sink);
+  reader.read(text);
+  reading.problems = reader.finish();
   return reading;
 }
 
 CodeNotesReading ReadCodeNotes(std::u16string_view text) {
   CodeNotesReading reading;
+  reading.notes.reserve(EntryCountBound(text));
   NoteSink sink{reading.notes};
-  reading.problems = Reader(text, sink).read();
+  Reader reader(sink);
+  reader.read(text);
+  reading.problems = reader.finish();
   return reading;
 }
 

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +83,30 @@ struct CodeNotesReading {
   bool operator==(const CodeNotesReading&) const = default;
 };
 CodeNotesReading ReadCodeNotes(std::u16string_view text);
+
+// ReadCodeNotes for a text that comes a piece at a time, handing the notes
+// on a block at a time as they are read, so that a long text's reading
+// holds neither the text nor its notes whole. Each piece ends just after a
+// blank other than CR (no token spans a blank, and a CR LF stays whole), or
+// is the text's last. The notes, and the problems with their ranges in the
+// whole text, are those ReadCodeNotes gives for the whole text.
+class CodeNotesReader {
+ public:
+  using NoteBlockHandler = std::function<void(std::span<const CodeNote>)>;
+
+  explicit CodeNotesReader(NoteBlockHandler onNotes);
+  ~CodeNotesReader();
+  CodeNotesReader(const CodeNotesReader&) = delete;
+  CodeNotesReader& operator=(const CodeNotesReader&) = delete;
+
+  void read(std::u16string_view piece);
+  // Hands on the notes not yet handed on; the problems, in the order of the text.
+  std::vector<CodeProblem> finish();
+
+ private:
+  struct Reading;
+  std::unique_ptr<Reading> m_reading;
+};
 
 // Whether the reader takes `c` as a blank between tokens.
 bool IsCodeBlank(char16_t c);

@@ -132,8 +132,30 @@ class EncodeTable {
   std::array<std::uint16_t, 0x10000> m_codes;
 };
 
-// Built at the first conversion; a system without the converter fails
-// each conversion with the reason, and tries again at the next one.
+// What every composed code is made of, with its bytes: ASCII as itself,
+// U+3000, "×" and "→". These are settled here, so that converting a
+// composed code or a text of nothing else never builds the table above (a
+// read-back of the whole code page through the system's converter, the
+// larger part of a short conversion's time and memory). Each reads back as
+// itself, as the table would have it.
+constexpr std::uint16_t NotCommon = 0xFFFE;
+std::uint16_t CommonCode(char16_t c) {
+  if (c < 0x80) return c;
+  switch (c) {
+    case u'\u3000':
+      return 0x8140;
+    case u'×':
+      return 0x817E;
+    case u'→':
+      return 0x81A8;
+    default:
+      return NotCommon;
+  }
+}
+
+// Built at the first conversion that needs it; a system without the
+// converter fails each such conversion with the reason, and tries again at
+// the next one.
 const EncodeTable& SharedEncodeTable() {
   static std::mutex building;
   static std::unique_ptr<const EncodeTable> table;
@@ -168,13 +190,17 @@ Expected<Done, std::string> AppendCodePage932(std::u16string_view text, std::str
     i = runEnd + (pair ? 2 : 1);
   }
 #else
-  const EncodeTable& table = SharedEncodeTable();
+  const EncodeTable* table = nullptr;
   const std::size_t start = out.size();
   out.resize(start + text.size() * MaxBytesPerUnit);
   char* next = out.data() + start;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    const std::uint16_t code = table[c];
+    std::uint16_t code = CommonCode(c);
+    if (code == NotCommon) {
+      if (!table) table = &SharedEncodeTable();
+      code = (*table)[c];
+    }
     if (code <= 0xFF) {
       *next++ = static_cast<char>(code);
     } else if (code != EncodeTable::Lacking) {

@@ -1,8 +1,12 @@
 // Reading code page 932 bytes back into text.
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shift_jis.h"
 
@@ -21,7 +25,7 @@ constexpr char16_t Replacement = u'\uFFFD';
 
 // The length of the character that starts at `at`, or 0 when no character
 // of the code page can start there.
-std::size_t UnitLength(std::string_view bytes, std::size_t at) {
+inline std::size_t UnitLength(std::string_view bytes, std::size_t at) {
   const auto b = static_cast<unsigned char>(bytes[at]);
   if (IsSingleByte(b)) return 1;
   if (IsLeadByte(b) && at + 1 < bytes.size() && IsTrailByte(static_cast<unsigned char>(bytes[at + 1]))) return 2;
@@ -99,7 +103,65 @@ class Decoder {
 
 #endif
 
+// The length of each character as FromCodePage932 steps through the bytes:
+// a byte that starts none is read on its own.
+std::size_t StepLength(std::string_view bytes, std::size_t at) {
+  return std::max<std::size_t>(UnitLength(bytes, at), 1);
+}
+
 }  // namespace
+
+std::size_t CodePage932PieceEnd(std::string_view bytes, std::size_t start, std::size_t size) {
+  const std::size_t limit = start + size;
+  std::size_t lastEnd = 0;
+  for (std::size_t at = start; at < bytes.size();) {
+    const std::size_t length = StepLength(bytes, at);
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const bool blank = length == 1 ? first == ' ' || first == '\n'
+                                   : first == 0x81 && static_cast<unsigned char>(bytes[at + 1]) == 0x40;
+    at += length;
+    if (!blank) continue;
+    if (at > limit) return lastEnd != 0 ? lastEnd : at;
+    lastEnd = at;
+  }
+  return bytes.size();
+}
+
+// One pass over the bytes with a table look-up or two a byte: a long file
+// that holds none of the characters is gone through once, quickly.
+bool CodePage932Holds(std::string_view bytes, std::u16string_view characters) {
+  const Expected<std::string, std::string> wanted = ToCodePage932(characters);
+  if (!wanted) return false;
+  std::array<bool, 0x100> single{}, lead{};
+  std::vector<std::string_view> pairs;
+  for (std::size_t i = 0; i < wanted->size(); i += StepLength(*wanted, i)) {
+    const auto b = static_cast<unsigned char>((*wanted)[i]);
+    if (StepLength(*wanted, i) == 1) {
+      single[b] = true;
+    } else {
+      lead[b] = true;
+      pairs.push_back(std::string_view(*wanted).substr(i, 2));
+    }
+  }
+  // A character can only be where its first byte is: bytes with none of
+  // those (UTF-8 code has no 0x81) are passed over at memchr's speed.
+  bool anyFirst = false;
+  for (int b = 0; b < 0x100 && !anyFirst; ++b)
+    anyFirst = (single[b] || lead[b]) && std::memchr(bytes.data(), b, bytes.size()) != nullptr;
+  if (!anyFirst) return false;
+  const std::size_t size = bytes.size();
+  for (std::size_t at = 0; at < size;) {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if (!IsLeadByte(b) || at + 1 == size || !IsTrailByte(static_cast<unsigned char>(bytes[at + 1]))) {
+      if (single[b]) return true;
+      ++at;
+      continue;
+    }
+    if (lead[b] && std::find(pairs.begin(), pairs.end(), bytes.substr(at, 2)) != pairs.end()) return true;
+    at += 2;
+  }
+  return false;
+}
 
 Expected<DecodedText, std::string> FromCodePage932(std::string_view bytes) try {
   Decoder decoder;

@@ -21,7 +21,28 @@ bool HoldsCodeCharacters(std::u16string_view text) {
   return text.find_first_of(CodeCharacters) != std::u16string_view::npos;
 }
 
+// Valid UTF-8 that holds a code character. Decoded a piece at a time, each
+// ending before a byte that is no continuation byte (where FromUtf8 starts
+// afresh within the whole too), and given up at the first ill-formed
+// sequence, so a long file in another encoding costs a few bytes' reading.
+bool CodeInUtf8(std::string_view bytes) {
+  constexpr std::size_t PieceBytes = 32 * 1024;
+  bool holds = false;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = std::min(bytes.size(), start + PieceBytes);
+    while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+    const DecodedText piece = FromUtf8(bytes.substr(start, end - start));
+    if (piece.invalidSequences != 0) return false;
+    holds = holds || HoldsCodeCharacters(piece.text);
+    start = end;
+  }
+  return holds;
+}
+
+// Decoded only when the bytes hold a code character as code page 932: UTF-8
+// code seldom does.
 bool PlausibleCodePage932(std::string_view bytes) {
+  if (!CodePage932Holds(bytes, CodeCharacters)) return false;
   const Expected<DecodedText, std::string> text = FromCodePage932(bytes);
   return text && text->invalidSequences == 0 && HoldsCodeCharacters(text->text);
 }
@@ -58,9 +79,7 @@ EncodingChoice ChooseTextEncoding(std::string_view bytes, TextEncoding otherwise
   if (bytes.starts_with(Utf16LittleEndianMark)) return {TextEncoding::Utf16LittleEndian, 2, false};
   if (bytes.starts_with(Utf16BigEndianMark)) return {TextEncoding::Utf16BigEndian, 2, false};
   if (otherwise != TextEncoding::Utf8) {
-    const DecodedText utf8 = FromUtf8(bytes);
-    if (utf8.invalidSequences == 0 && HoldsCodeCharacters(utf8.text) && !PlausibleCodePage932(bytes))
-      return {TextEncoding::Utf8, 0, true};
+    if (CodeInUtf8(bytes) && !PlausibleCodePage932(bytes)) return {TextEncoding::Utf8, 0, true};
   }
   return {otherwise, 0, false};
 }

@@ -2,9 +2,9 @@
 #include "utf8.h"
 
 #include <algorithm>
-
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "utf16.h"
 
@@ -31,6 +31,31 @@ void AppendUtf8(char32_t c, std::string& out) {
   }
 }
 
+// Every byte that is no continuation byte (10xxxxxx) starts a character,
+// and one of 11110xxx starts two units. Counted eight bytes at a time in a
+// word: bit 7 of each byte, with bit 6 (continuation) or bits 6-4 (four
+// bytes) shifted onto it, and those bits summed by one multiplication (a
+// population count is a library call without newer processors' instructions).
+std::size_t Utf8UnitCount(std::string_view bytes) {
+  constexpr std::uint64_t HighBits = 0x8080808080808080;
+  constexpr std::uint64_t EachByte = 0x0101010101010101;
+  const auto sum = [](std::uint64_t bits) { return static_cast<std::size_t>(((bits >> 7) * EachByte) >> 56); };
+  std::size_t units = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    const std::uint64_t continuation = word & ~(word << 1) & HighBits;
+    const std::uint64_t fourByteLead = word & (word << 1) & (word << 2) & (word << 3) & HighBits;
+    units += 8 - sum(continuation) + sum(fourByteLead);
+  }
+  for (; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    units += (b < 0x80 || b >= 0xC0) + (b >= 0xF0);
+  }
+  return units;
+}
+
 }  // namespace
 
 std::string ToUtf8(std::u16string_view text) {
@@ -54,11 +79,7 @@ DecodedText FromUtf8(std::string_view bytes) {
   DecodedText out;
   // As many units as characters start (two for one past U+FFFF): room for
   // exactly the text of valid UTF-8, not for a unit per byte.
-  std::size_t units = 0;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    units += (b < 0x80 || b >= 0xC0) + (b >= 0xF0);
-  }
+  std::size_t units = Utf8UnitCount(bytes);
   // Written through a pointer into room sized once: an append per unit
   // would check the room every time. Only a stray continuation byte, which
   // starts no character, needs a unit the count left out.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,21 @@ void Check(const std::u16string& text) {
     Require(!problem.message.empty(), "problem without a message");
     next = problem.range.last + 1;
   }
+
+  // Read in the smallest pieces the reader takes, its notes handed on in
+  // blocks: the same notes and problems.
+  CodeNotesReading pieces;
+  CodeNotesReader reader(
+      [&](std::span<const CodeNote> block) { pieces.notes.insert(pieces.notes.end(), block.begin(), block.end()); });
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsCodeBlank(text[i]) || text[i] == u'\r') continue;
+    reader.read(std::u16string_view(text).substr(start, i + 1 - start));
+    start = i + 1;
+  }
+  reader.read(std::u16string_view(text).substr(start));
+  pieces.problems = reader.finish();
+  Require(pieces == ReadCodeNotes(text), "read in pieces, the text gives other notes or problems");
 
   const std::vector<CodeNote> notes = NotesOf(reading);
   const std::u16string composed = ComposeEntries(notes, true, NoLastPitch).text;

@@ -37,7 +37,11 @@ constexpr std::size_t MaxProblemMarks = 1000;
 CodeReading ReadText(const CodeParagraphs& paragraphs) {
   const QString code = paragraphs.codeText();
   const QStringView view(code);
-  return ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
+  CodeReading reading = ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
+  // Room for the entries presses append next, read from the end
+  // (readChangedEnd): else the first of them would copy every entry.
+  reading.entries.reserve(reading.entries.size() + reading.entries.size() / 8 + 16);
+  return reading;
 }
 
 // The cursor over code range `range` (clamped to the text).
@@ -78,6 +82,8 @@ QString ProblemText(const CodeProblem& problem) {
   return QString::fromStdU16String(PlaceText(problem.line, problem.column) + problem.message);
 }
 
+QString ProblemListTitle() { return QStringLiteral("読めなかったところ"); }
+
 QString ProblemListText(const std::vector<CodeProblem>& problems) {
   QStringList lines;
   lines.reserve(static_cast<qsizetype>(problems.size()));
@@ -92,6 +98,8 @@ QColor CodeDocument::highlightColour(Highlight kind) {
 CodeDocument::CodeDocument(QPlainTextEdit& text, QObject* parent)
     : QObject(parent), m_text(text), m_paragraphs(CodeParagraphs::of(*text.document())) {
   m_reading = ReadText(m_paragraphs);
+  connect(m_text.document(), &QTextDocument::contentsChange, this,
+          [this](int from, int, int) { m_changedFrom = m_changedFrom < 0 ? from : std::min(m_changedFrom, from); });
   connect(&m_text, &QPlainTextEdit::textChanged, this, &CodeDocument::textChanged);
   connect(&m_text, &QPlainTextEdit::cursorPositionChanged, this, &CodeDocument::cursorMoved);
   connect(&m_text, &QPlainTextEdit::selectionChanged, this, &CodeDocument::cursorMoved);
@@ -225,8 +233,37 @@ bool CodeDocument::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+bool CodeDocument::readChangedEnd(int changedFrom) {
+  // The reader carries nothing past the pitch key that starts an entry but
+  // that key's pitch, for the repeat it reports. So the text is read again
+  // from the entry before the last: that entry (which may take a length
+  // from what the change left after it) and all after it are read as the
+  // whole text reads them, and the problems before the last entry stay as
+  // they were. A press appends at the end, so its reading costs as much
+  // however long the text is.
+  auto& entries = m_reading.entries;
+  if (changedFrom < 0 || entries.size() < 2) return false;
+  const std::size_t last = entries.back().range.first;
+  // The code text before the change is as it was: the joins before it too.
+  if (last > m_paragraphs.codeOffset(changedFrom)) return false;
+  if (!m_reading.problems.empty() && m_reading.problems.back().range.first >= last) return false;
+  const std::size_t start = entries[entries.size() - 2].range.first;
+  const QString tail = m_paragraphs.codeTextFrom(m_paragraphs.position(start));
+  const QStringView view(tail);
+  const CodeReading again = ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
+  // A problem's line and column count from the start of the text.
+  if (!again.problems.empty() && again.problems.back().range.first + start >= last) return false;
+  entries.resize(entries.size() - 2);
+  for (CodeEntry entry : again.entries) {
+    entry.range.first += start;
+    entry.range.last += start;
+    entries.push_back(entry);
+  }
+  return true;
+}
+
 void CodeDocument::textChanged() {
-  m_reading = ReadText(m_paragraphs);
+  if (!readChangedEnd(std::exchange(m_changedFrom, -1))) m_reading = ReadText(m_paragraphs);
   // The problems marked belong to the text as it was.
   const bool hadMarks = !m_problemMarks.isEmpty() || m_sounding >= 0 || m_guide >= 0;
   m_problemMarks.clear();

@@ -90,6 +90,11 @@ class CodeDocument final : public QObject {
  private:
   void replace(int first, int last, std::vector<CodeNote> notes, bool selectNew);
   void textChanged();
+  // The reading of a text changed only at or after its last entry, found by
+  // reading again from the entry before that one; false when the change
+  // reached further back or where the reading would need the whole text
+  // (a problem in the stretch read again).
+  bool readChangedEnd(int changedFrom);
   void cursorMoved();
   void showMarks();
   void scrollToEntry(int entry);
@@ -103,13 +108,18 @@ class CodeDocument final : public QObject {
   int m_sounding = -1;
   int m_guide = -1;
   QList<QTextEdit::ExtraSelection> m_problemMarks;
+  // The first document position the changes since the last reading touched;
+  // -1 for none known.
+  int m_changedFrom = -1;
 };
 
 // A problem as the status line and the roll's tooltip give it:
 // 「1行3列: ここに書けない文字です」.
 QString ProblemText(const CodeProblem& problem);
 
-// Every problem, a line each, as the status line's 「詳細」 lists them.
+// Every problem, a line each, as the status line's 「詳細」 lists them,
+// under the title ProblemListTitle().
 QString ProblemListText(const std::vector<CodeProblem>& problems);
+QString ProblemListTitle();
 
 }  // namespace tonarik

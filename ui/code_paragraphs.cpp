@@ -17,10 +17,24 @@ bool IsBlank(QChar c) { return c == u' ' || c == u'\u3000' || c == u'\t'; }
 // Where `text` is cut into pieces: after a blank (between entries, where the
 // composer puts its separator) near each piece's length when there is one,
 // else at that length, never inside a surrogate pair.
-std::vector<int> CutPoints(const QString& text) {
+//
+// A paragraph that grew by an edit at `editedAt` (-1 for none), with what
+// stands before the edit within the bound, is cut first at the blank before
+// the edit: the text before it stays in its paragraph, and the code document
+// reads again only from there (a press's cut keeps its reading at the end).
+std::vector<int> CutPoints(const QString& text, int editedAt) {
   std::vector<int> cuts;
   const int length = static_cast<int>(text.size());
   int start = 0;
+  if (editedAt > ParagraphPieceCharacters / 2 && editedAt <= ParagraphMaxCharacters) {
+    const int earliest = editedAt - ParagraphPieceCharacters / 2;
+    int blank = editedAt;
+    while (blank > earliest && !IsBlank(text[blank - 1])) --blank;
+    if (blank > earliest && blank < length) {
+      cuts.push_back(blank);
+      start = blank;
+    }
+  }
   while (length - start > ParagraphMaxCharacters) {
     int cut = start + ParagraphPieceCharacters;
     const int earliest = start + ParagraphPieceCharacters / 2;
@@ -61,6 +75,9 @@ CodeParagraphs& CodeParagraphs::of(QTextDocument& document) {
 }
 
 CodeParagraphs::CodeParagraphs(QTextDocument& document) : QObject(&document), m_document(document) {
+  // A document reports the place of its changes only once it has a layout;
+  // a text box's has one already.
+  document.documentLayout();
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
     if (continues(block)) m_joins.push_back(block.position() - 1);
   connect(&document, &QTextDocument::contentsChange, this, &CodeParagraphs::contentsChanged);
@@ -92,6 +109,17 @@ QString CodeParagraphs::codeText(int from, int to) const {
   to = std::clamp(to, from, static_cast<int>(raw.size()));
   if (from > 0 || to < raw.size()) raw = raw.mid(from, to - from);
   return withoutJoins(std::move(raw), from);
+}
+
+QString CodeParagraphs::codeTextFrom(int from) const {
+  QTextBlock block = m_document.findBlock(from);
+  if (!block.isValid()) return {};
+  QString text = block.text().mid(from - block.position());
+  for (block = block.next(); block.isValid(); block = block.next()) {
+    if (!continues(block)) text += QChar::ParagraphSeparator;
+    text += block.text();
+  }
+  return text;
 }
 
 QString CodeParagraphs::withoutJoins(QString text, int from) const {
@@ -159,16 +187,16 @@ void CodeParagraphs::settle(int from, int to) {
     // it was cut from, and may not continue it: the break is a real one.
     if (position > from && continues(block)) markContinues(block, false);
     const int length = block.length();
-    const int pieces = cut(block);
+    const int pieces = cut(block, from >= position && from < position + length ? from - position : -1);
     to += pieces;
     position += length + pieces;
   }
 }
 
-int CodeParagraphs::cut(const QTextBlock& block) {
+int CodeParagraphs::cut(const QTextBlock& block, int editedAt) {
   if (block.length() - 1 <= ParagraphMaxCharacters) return 0;
   const int position = block.position();
-  const std::vector<int> cuts = CutPoints(block.text());
+  const std::vector<int> cuts = CutPoints(block.text(), editedAt);
   const QTextBlockFormat format = withContinues(block.blockFormat(), true);
   QTextCursor at(&m_document);
   // From the last cut back, so that the earlier ones keep their positions.

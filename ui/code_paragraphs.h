@@ -52,6 +52,9 @@ class CodeParagraphs final : public QObject {
   QString codeText() const;
   // The code text between document positions from and to.
   QString codeText(int from, int to) const;
+  // The code text from document position `from` to the end, taken from the
+  // paragraphs it spans only: as long as that stretch, however long the text.
+  QString codeTextFrom(int from) const;
 
   // The code offset of document position `position`.
   std::size_t codeOffset(int position) const;
@@ -87,9 +90,9 @@ class CodeParagraphs final : public QObject {
   // `text`, whose first character stands at document position `from`, less
   // the soft joins in it.
   QString withoutJoins(QString text, int from) const;
-  // Cuts `block` into pieces when it is longer than the bound; the number
-  // of soft joins it made.
-  int cut(const QTextBlock& block);
+  // Cuts `block`, edited at `editedAt` in it (-1: not), into pieces when it
+  // is longer than the bound; the number of soft joins it made.
+  int cut(const QTextBlock& block, int editedAt);
 
   QTextDocument& m_document;
   // The document positions of the paragraph separators that are soft joins,

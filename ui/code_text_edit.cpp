@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "code_paragraphs.h"
 
@@ -118,8 +119,9 @@ void CodeTextEdit::cutTypedParagraph() {
   const QTextBlock block = textCursor().block();
   if (block.length() - 1 <= ParagraphMaxCharacters) return;
   QTextCursor cursor = textCursor();
+  const int typedAt = std::max(block.position(), cursor.position() - 1);
   cursor.joinPreviousEditBlock();
-  CodeParagraphs::of(*document()).settle(block.position(), block.position());
+  CodeParagraphs::of(*document()).settle(typedAt, typedAt);
   cursor.endEditBlock();
 }
 

@@ -184,13 +184,13 @@ class MainWindow : public QMainWindow {
 // program's own share (about 2 µs) is the same however long the text is.
 // The text box then lays out the changed paragraph again: the last piece of
 // the line, never longer than ParagraphMaxCharacters (code_paragraphs.h),
-// which the append cuts in the same edit when it grows past it. What still
-// grows with the text is the reading of the whole code text after each
-// change (CodeDocument). bench/main_window_press_bench.cpp, one press into a
-// one-line code: the text box's share 0.3 ms at 100 notes, 0.6 ms at 1,000,
-// 0.85 ms at 10,000 and 11 ms at 300,000 (3 M characters; most of it the
-// reading), against 0.3, 2.4, 25 and 840 ms for a bare text box holding the
-// line as one paragraph.
+// which the append cuts in the same edit when it grows past it; and the code
+// document reads the text again from its last entries only. So the whole
+// press is bounded too: bench/main_window_press_bench.cpp, one press into a
+// one-line code, beyond the program's own work: 0.33 ms at 100 notes,
+// 0.67 ms at 1,000, 0.66 ms at 10,000 and 0.76 ms at 300,000 (3 M
+// characters), against 0.34, 2.7, 20 and 790 ms for a bare text box holding
+// the line as one paragraph (BM_PressBareTextBox, same run).
 void AppendCodePiece(QTextCursor& end, const QString& piece);
 
 // Appends the pieces of one press in order as one edit: one layout of the

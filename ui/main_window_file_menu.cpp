@@ -32,7 +32,6 @@ namespace {
 const QString SaveDialogTitle = QStringLiteral("ファイルの保存");
 const QString SaveDialogFilter = QStringLiteral("Text File(*.txt)");
 const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
-const QString ProblemsTitle = QStringLiteral("読めなかったところ");
 const QString OpeningLabel = QStringLiteral("%1 を開いています…");
 const QString OpenCancelledStatus = QStringLiteral("開くのをキャンセルしました。");
 const QString ScoreQuestion = QStringLiteral("このファイルは楽譜のようです。読み込みますか？");
@@ -117,7 +116,7 @@ void MainWindow::openCodeFile() {
   m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
   m_saveFileName = chosen->path;
   codeFileSavedOrOpened(chosen->path);
-  m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemsTitle, ProblemListText(reading.problems));
+  m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(), ProblemListText(reading.problems));
 
   // The first problem is selected where it stands; otherwise the cursor
   // waits at the end, where the next note goes.

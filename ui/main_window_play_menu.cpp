@@ -37,7 +37,6 @@ const QString NothingToPlay = QStringLiteral("再生する音符がありませ�
 const QString NothingSelectedToPlay = QStringLiteral("選択した範囲に音符がありません。");
 const QString NothingToExport = QStringLiteral("書き出す音符がありません。");
 
-const QString ProblemsTitle = QStringLiteral("読めなかったところ");
 const QString TempoTitle = QStringLiteral("テンポ");
 const QString TempoLabel = QStringLiteral("テンポ（1分間の4分音符の数、%1～%2）:");
 const QString TempoOutOfRangeMessage = QStringLiteral("テンポ %1 は使えません。%2～%3 で入れてください。");
@@ -249,7 +248,7 @@ void MainWindow::showProblems(const std::vector<CodeProblem>& problems, const QS
   }
   // A note's sentence stays; only what the last reading said gives way.
   if (!status.isEmpty() || m_ui->Label7->text() == m_play->problemStatus)
-    m_status->show(status, ProblemsTitle, problems.size() > 1 ? ProblemListText(problems) : QString());
+    m_status->show(status, ProblemListTitle(), problems.size() > 1 ? ProblemListText(problems) : QString());
   m_play->problemStatus = status;
 }
 

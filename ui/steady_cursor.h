@@ -3,7 +3,11 @@
 // lays out a paragraph as a whole and drops the layout's working data after
 // each use, so every blink in a line of millions of characters (a saved code
 // file is one line) itemises the whole line again: a core kept busy by an
-// idle window. A steady cursor costs nothing while nothing happens.
+// idle window. A steady cursor costs nothing while nothing happens. Text1
+// holds long lines as paragraphs of bounded length (code_paragraphs.h), so
+// there it only guards a paragraph that reached the box another way
+// (setPlainText); scripts/bench-idle shows the idle window at 0.3 % of a
+// core after a 16 MiB open with or without it.
 
 #include <QObject>
 

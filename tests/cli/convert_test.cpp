@@ -17,6 +17,8 @@
 #include "code_file.h"
 #include "code_reader.h"
 #include "score_formats.h"
+#include "shift_jis.h"
+#include "utf8.h"
 #include "worked_example.h"
 
 #ifdef TONARIK_HAVE_SNDFILE
@@ -242,6 +244,51 @@ TEST(ToolOutput, WritesWhatTheWindowSaves) {
   EXPECT_EQ(ContentOf(folder.path() / "out.txt"), tonarik::CodeFileBytes(u"4×6　　*×3　　1　　").value());
   EXPECT_EQ(folder.run("-o OUT.TXT good.txt").status, 0);
   EXPECT_EQ(ContentOf(folder.path() / "OUT.TXT"), WorkedExample);
+}
+
+// A code far longer than one piece the tool decodes and reads at a time,
+// in UTF-8 and in code page 932, with problems, every kind of line break,
+// characters of one to four bytes and words longer than a piece without a
+// blank: the file and the listing are those of the whole text read at once.
+TEST(ToolOutput, LongCodeGivesWhatTheWholeTextGives) {
+  std::u16string text;
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 200; ++j) text += u"1　　2×9　3*×2\t😀x　ド\r\n５ 4×2*\r→　\u2028";
+    text += std::u16string(i == 10 ? 40'000 : 12'000, u'ド') + u"😀" + std::u16string(3'000, u'ド') + u"\r\n";
+  }
+  const std::pair<std::string, std::string> encodings[] = {{"utf-8", tonarik::ToUtf8(text)},
+                                                           {"cp932", tonarik::ToCodePage932(text).value()}};
+  for (const auto& [encoding, bytes] : encodings) {
+    SCOPED_TRACE(encoding);
+    Folder folder;
+    Write(folder.path() / "long.txt", bytes);
+    const tonarik::CodeNotesReading whole = tonarik::ReadCodeNotes(
+        encoding == "utf-8" ? tonarik::FromUtf8(bytes).text : tonarik::FromCodePage932(bytes).value().text);
+    std::string listing;
+    for (const tonarik::CodeProblem& problem : whole.problems)
+      listing += "long.txt:" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " +
+                 tonarik::ToUtf8(problem.message) + "\n";
+
+    const Outcome written = folder.run("--input-encoding " + encoding + " -o out.txt long.txt");
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.err, "tonarik-convert: long.txt: 問題が " + std::to_string(whole.problems.size()) +
+                               " か所あり、読めたところだけを使いました（一覧は --check）\n");
+    EXPECT_EQ(ContentOf(folder.path() / "out.txt"), tonarik::ComposedCodeFileBytes(whole.notes).value());
+    const Outcome checked = folder.run("--input-encoding " + encoding + " --check long.txt");
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_TRUE(checked.out == listing) << "the listings differ";
+  }
+}
+
+// A code read as it is written, past the limit: refused, and no file left.
+TEST(ToolOutput, EndlessInputIntoACodeFileWritesNothing) {
+  Folder folder;
+  const Outcome run = folder.run("--input-encoding utf-8 -o out.txt - </dev/zero");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "tonarik-convert: <stdin>: ファイルが大きすぎます（16 MiB まで）\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"good.txt", "hand.txt", "utf8.txt", "stdin", "stdout", "stderr"}));
 }
 
 // The same file by another name is the same file: nothing is written.

@@ -34,6 +34,23 @@ CodeProblem Problem(std::size_t first, std::size_t last, int line, int column, s
   return CodeProblem{TextRange{first, last}, line, column, std::move(message)};
 }
 
+// The text read by CodeNotesReader in the smallest pieces it takes: each
+// ends just after a blank other than CR.
+CodeNotesReading ReadInPieces(std::u16string_view text) {
+  CodeNotesReading reading;
+  CodeNotesReader reader(
+      [&](std::span<const CodeNote> notes) { reading.notes.insert(reading.notes.end(), notes.begin(), notes.end()); });
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsCodeBlank(text[i]) || text[i] == u'\r') continue;
+    reader.read(text.substr(start, i + 1 - start));
+    start = i + 1;
+  }
+  reader.read(text.substr(start));
+  reading.problems = reader.finish();
+  return reading;
+}
+
 std::vector<CodeNote> NotesOf(const CodeReading& reading) {
   std::vector<CodeNote> notes;
   for (const auto& e : reading.entries) notes.push_back(e.note);
@@ -123,6 +140,7 @@ TEST(ReadCode, TextsAndTheirEntries) {
     EXPECT_EQ(reading.entries, c.entries) << c.name;
     EXPECT_TRUE(reading.problems.empty()) << c.name;
     EXPECT_EQ(ReadCodeNotes(c.text), (CodeNotesReading{NotesOf(reading), {}})) << c.name;
+    EXPECT_EQ(ReadInPieces(c.text), ReadCodeNotes(c.text)) << c.name;
   }
 }
 
@@ -216,6 +234,7 @@ TEST(ReadCode, FaultyTextsAndTheirProblems) {
     EXPECT_EQ(reading.problems, c.problems) << c.name;
     EXPECT_EQ(reading.entries, c.entries) << c.name;
     EXPECT_EQ(ReadCodeNotes(c.text), (CodeNotesReading{NotesOf(reading), c.problems})) << c.name;
+    EXPECT_EQ(ReadInPieces(c.text), ReadCodeNotes(c.text)) << c.name;
   }
 }
 
@@ -268,6 +287,8 @@ TEST(ReadCode, GivesBackLongRandomMelodies) {
     const CodeReading editedReading = ReadCode(edited);
     EXPECT_TRUE(editedReading.problems.empty());
     EXPECT_EQ(NotesOf(editedReading), expected);
+    // In pieces, and its notes handed on in blocks.
+    EXPECT_EQ(ReadInPieces(edited), (CodeNotesReading{expected, {}}));
   }
 }
 

@@ -78,6 +78,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"ByteOrderMarkIsNotInterpreted", u"\uFEFF1", "3F 31"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ASCII, U+3000, "×" and "→" are converted without reading the system's
+// converter: each must still be written as bytes that read back as itself.
+TEST(ToCodePage932, CharactersOfComposedCodeReadBackAsThemselves) {
+  std::u16string text = u"\u3000×→";
+  for (char16_t c = 0; c < 0x80; ++c) text += c;
+  const std::string bytes = ToCodePage932(text).value();
+  EXPECT_EQ(bytes.size(), text.size() + 3);
+  EXPECT_EQ(FromCodePage932(bytes).value().text, text);
+}
+
+// Told from the bytes alone: no other code of the page reads as U+3000,
+// "×" or "→", and a pair of bytes counts only where a character starts.
+TEST(CodePage932Holds, FindsACharacterByItsOwnBytesOnly) {
+  std::string codes;
+  for (int lead = 0x81; lead <= 0xFC; ++lead)
+    for (int trail = 0x40; trail <= 0xFC; ++trail)
+      if ((lead <= 0x9F || lead >= 0xE0) && trail != 0x7F) {
+        codes += static_cast<char>(lead);
+        codes += static_cast<char>(trail);
+      }
+  // One unit for each code, assigned or not.
+  const std::u16string text = FromCodePage932(codes).value().text;
+  ASSERT_EQ(text.size() * 2, codes.size());
+  std::string readAsCode;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == u'\u3000' || text[i] == u'×' || text[i] == u'→') readAsCode += codes.substr(2 * i, 2);
+  EXPECT_EQ(Hex(readAsCode), "81 40 81 7E 81 A8");
+
+  EXPECT_TRUE(CodePage932Holds("1\x81\x40", u"\u3000"));
+  EXPECT_FALSE(CodePage932Holds("\x88\x81\x40", u"\u3000"));  // 88 81, then "@"
+  EXPECT_TRUE(CodePage932Holds("\x88\x81\x81\x7E", u"\u3000×"));
+  EXPECT_FALSE(CodePage932Holds("12*", u"\u3000×→"));
+}
+
 struct LineBreakCase {
   const char* name;
   std::u16string_view text;

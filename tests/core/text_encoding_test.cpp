@@ -66,6 +66,23 @@ TEST(ChooseTextEncoding, MarkThenContentThenTheUsualEncoding) {
        CodePage932,
        {CodePage932, 0, false},
        u"1 \u7E5D\uFFFD"},
+      // U+3000 and "ぁ@" in UTF-8 are 繲 U+0080 繺 U+3000 in code page 932.
+      {"UTF-8 that code page 932 reads as code too stays code page 932",
+       "\xE3\x80\x80\xE3\x81\x81@",
+       CodePage932,
+       {CodePage932, 0, false},
+       u"\u7E32\u0080\u7E3A\u3000"},
+      // Longer than a piece of the UTF-8 check.
+      {"a code character past the first piece",
+       std::string(40'000, '1') + "\xE3\x80\x80",
+       CodePage932,
+       {Utf8, 0, true},
+       std::u16string(40'000, u'1') + u"　"},
+      {"an ill-formed byte past the first piece",
+       std::string(40'000, '1') + "\xE3\x80\x80\xFF",
+       CodePage932,
+       {CodePage932, 0, false},
+       std::u16string(40'000, u'1') + u"\u7E32\u0080\uF8F3"},
       {"UTF-8 asked for: no note",
        "1\xE3\x80\x80"
        "2",

@@ -24,6 +24,11 @@ class FromUtf8Cases : public ::testing::TestWithParam<Utf8Case> {};
 TEST_P(FromUtf8Cases, GivesTextAndCountsIllFormedSequences) {
   const Utf8Case& c = GetParam();
   EXPECT_EQ(FromUtf8(c.bytes), (DecodedText{std::u16string(c.text), c.invalidSequences}));
+  // Between ASCII, long enough that the room is counted a word at a time.
+  const std::string pad = "12345678";
+  const std::u16string padText = u"12345678";
+  EXPECT_EQ(FromUtf8(pad + std::string(c.bytes) + pad),
+            (DecodedText{padText + std::u16string(c.text) + padText, c.invalidSequences}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <functional>
+#include <random>
 
 #include "code_document.h"
 #include "code_file.h"
@@ -89,6 +91,8 @@ class CodeTextEditTest : public QObject {
 
  private slots:
   void editsAtSoftJoins();
+  void readingAfterEditsAtTheEndIsTheWholeTextsReading();
+  void randomEditsKeepTheCodeTextAndItsReading();
   void marksAndSelectionsStandOnTheCodeEntries();
   void longLineSavedAndOpenedByteForByte();
 };
@@ -185,6 +189,128 @@ void CodeTextEditTest::editsAtSoftJoins() {
     QVERIFY2(box.document.codeText() == code, edit.name);
     box.text.redo();
     QVERIFY2(box.document.codeText() == expected, edit.name);
+  }
+}
+
+// The reading after an edit at the end is read again from the entry before
+// the last; after every step of a sequence it must be the reading of the
+// whole text, problems and ranges included.
+void CodeTextEditTest::readingAfterEditsAtTheEndIsTheWholeTextsReading() {
+  auto press = [](int pitch, int length) {
+    return [=](Box& box) {
+      QTextCursor end(box.text.document());
+      const auto entry = tonarik::ComposeNote(
+          tonarik::NoteChoiceFromIndexes(static_cast<std::int16_t>(pitch), 0, 0, static_cast<std::int16_t>(length)),
+          tonarik::AutoResetOn, box.text.document()->isEmpty(),
+          box.document.reading().entries.empty() ? tonarik::NoLastPitch
+                                                 : box.document.reading().entries.back().note.pitchIndex);
+      tonarik::AppendCodePieces(end, entry.pieces);
+    };
+  };
+  auto type = [](const QString& keys) {
+    return [=](Box& box) {
+      box.text.moveCursor(QTextCursor::End);
+      // Key by key, as typed: QTest's own clicks take ASCII only.
+      for (const QChar c : keys) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&box.text, &key);
+      }
+    };
+  };
+  auto typeOverLast = [=](const QString& keys) {
+    return [=](Box& box) {
+      box.text.moveCursor(QTextCursor::End);
+      box.text.moveCursor(QTextCursor::Left, QTextCursor::KeepAnchor);
+      for (const QChar c : keys) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&box.text, &key);
+      }
+    };
+  };
+  auto keys = [](Qt::Key key, int times) {
+    return [=](Box& box) {
+      box.text.moveCursor(QTextCursor::End);
+      for (int i = 0; i < times; ++i) QTest::keyClick(&box.text, key);
+    };
+  };
+  struct Step {
+    const char* name;
+    std::function<void(Box&)> act;
+  };
+  const Step steps[] = {
+      {"a press", press(4, 2)},
+      {"the same pitch pressed again", press(4, 3)},
+      {"a rest pressed", press(7, 1)},
+      {"the last pitch typed again without an arrow", type(u"0"_qs)},
+      {"its length typed", type(u"*\u00d73"_qs)},
+      {"a second length typed", type(u"\u3000*"_qs)},
+      {"backspace over it", keys(Qt::Key_Backspace, 2)},
+      {"backspace over the last entry", keys(Qt::Key_Backspace, 4)},
+      {"a stray word typed and taken back", type(u"ab"_qs)},
+      {"and taken back", keys(Qt::Key_Backspace, 2)},
+      {"a line break", keys(Qt::Key_Return, 1)},
+      {"and a note", type(u"1\u3000\u3000*"_qs)},
+      {"a press after it", press(2, 4)},
+      {"two pitches typed without lengths", type(u"\u30001\u30002"_qs)},
+      {"the last pitch typed over with a length: the entry before takes it", typeOverLast(u"*"_qs)},
+      {"a character deleted in the middle",
+       [](Box& box) {
+         box.putCursor(40, 40);
+         QTest::keyClick(&box.text, Qt::Key_Delete);
+       }},
+      {"undone", [](Box& box) { box.text.undo(); }},
+      {"a press", press(1, 1)},
+  };
+  for (const QString& code : {LongCode(1500), LongCode(3)}) {
+    Box box(code);
+    for (const Step& step : steps) {
+      step.act(box);
+      const QString text = box.document.codeText();
+      const QStringView view(text);
+      const auto whole = tonarik::ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
+      QVERIFY2(box.document.reading() == whole, step.name);
+    }
+  }
+}
+
+// Edits at random places and keys of the code, from a fixed random start
+// value: after each, the code text is the one the paragraphs spell (walked
+// block by block, apart from the joins' record) and the reading is that of
+// the whole text.
+void CodeTextEditTest::randomEditsKeepTheCodeTextAndItsReading() {
+  auto spelled = [](const QTextDocument& document) {
+    QString text;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+      if (block != document.begin() && !CodeParagraphs::continues(block)) text += QChar::ParagraphSeparator;
+      text += block.text();
+    }
+    return text;
+  };
+  const QString keys = u"01234567*\u00d7\u2192\u3000 x2"_qs;
+  Box box(LongCode(1200));
+  std::mt19937 random(20);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(std::max(n, 1))); };
+  for (int step = 0; step < 400; ++step) {
+    const int end = box.text.document()->characterCount() - 1;
+    const int kind = below(8);
+    // Most edits at the end, where the reading is read again from there.
+    const int at = kind < 5 ? end : below(end + 1);
+    box.putCursor(at, at);
+    if (kind == 7) {
+      below(2) ? box.text.undo() : box.text.redo();
+    } else if (kind == 6) {
+      QTest::keyClick(&box.text, Qt::Key_Return);
+    } else if (kind == 4 || kind == 5) {
+      QTest::keyClick(&box.text, kind == 4 ? Qt::Key_Backspace : Qt::Key_Delete);
+    } else {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(keys[below(keys.size())]));
+      QApplication::sendEvent(&box.text, &key);
+    }
+    const QString code = spelled(*box.text.document());
+    QCOMPARE(box.document.codeText(), code);
+    const QStringView view(code);
+    QVERIFY(box.document.reading() ==
+            tonarik::ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size()))));
   }
 }
 
