@@ -158,10 +158,16 @@ class PulseAudioOutput final : public ServerAudioOutput {
     return static_cast<std::int64_t>(heard) * DefaultSampleRate / 1'000'000;
   }
 
+  // Read from the state when asked rather than at the callback: a server
+  // that shuts down may end the stream a moment before the connection, and
+  // by the window's next look the connection tells the reason too.
   std::optional<QString> failure() const override {
     if (!m_loop) return std::nullopt;
     LoopLock lock(m_loop);
-    return m_failure;
+    if (!m_stream) return std::nullopt;
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) return ConnectionLost;
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))) return OutputStopped;
+    return std::nullopt;
   }
 
   bool serverAnswered() const override { return m_serverAnswered; }
@@ -221,7 +227,7 @@ class PulseAudioOutput final : public ServerAudioOutput {
     return pa_context_errno(m_context);
   }
 
-  // Ends the stream and forgets why it failed; the melody stays.
+  // Ends the stream; the melody stays.
   void closeStream() {
     if (m_stream) {
       pa_stream_set_state_callback(m_stream, nullptr, nullptr);
@@ -230,7 +236,6 @@ class PulseAudioOutput final : public ServerAudioOutput {
       pa_stream_unref(m_stream);
       m_stream = nullptr;
     }
-    m_failure.reset();
   }
 
   void closeContext() {
@@ -241,20 +246,12 @@ class PulseAudioOutput final : public ServerAudioOutput {
     m_context = nullptr;
   }
 
-  static void contextChanged(pa_context* context, void* self) {
-    auto& output = *static_cast<PulseAudioOutput*>(self);
-    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && output.m_stream && !output.m_failure)
-      output.m_failure = ConnectionLost;
-    pa_threaded_mainloop_signal(output.m_loop, 0);
+  // A start waits for the states these wake it for.
+  static void contextChanged(pa_context*, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseAudioOutput*>(self)->m_loop, 0);
   }
-
-  static void streamChanged(pa_stream* stream, void* self) {
-    auto& output = *static_cast<PulseAudioOutput*>(self);
-    if (pa_stream_get_state(stream) == PA_STREAM_FAILED && !output.m_failure) {
-      const bool connected = PA_CONTEXT_IS_GOOD(pa_context_get_state(output.m_context));
-      output.m_failure = connected ? OutputStopped : ConnectionLost;
-    }
-    pa_threaded_mainloop_signal(output.m_loop, 0);
+  static void streamChanged(pa_stream*, void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseAudioOutput*>(self)->m_loop, 0);
   }
 
   static void connectTimeUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
@@ -281,7 +278,6 @@ class PulseAudioOutput final : public ServerAudioOutput {
   pa_stream* m_stream = nullptr;
   std::optional<ToneStream> m_tone;  // what m_stream sounds
   std::vector<std::int16_t> m_block;
-  std::optional<QString> m_failure;  // why m_stream stopped by itself
   bool m_connectTimedOut = false;
   bool m_serverAnswered = false;
 };
