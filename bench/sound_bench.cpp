@@ -233,7 +233,6 @@ BENCHMARK(BM_BareSinkToFirstSound)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
-
 #ifdef TONARIK_BENCH_PULSE
 // The other anchor: a bare libpulse stream of a loud square wave, opened on
 // a connection made once, as the window's output does after its first
@@ -243,9 +242,10 @@ class BarePulse {
   BarePulse() {
     pa_threaded_mainloop_start(m_loop);
     pa_threaded_mainloop_lock(m_loop);
-    pa_context_set_state_callback(m_context, [](pa_context*, void* loop) {
-      pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-    }, m_loop);
+    pa_context_set_state_callback(
+        m_context,
+        [](pa_context*, void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); },
+        m_loop);
     pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr);
     while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) && pa_context_get_state(m_context) != PA_CONTEXT_READY)
       pa_threaded_mainloop_wait(m_loop);
@@ -264,11 +264,11 @@ class BarePulse {
 
   void open() {
     pa_threaded_mainloop_lock(m_loop);
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, tonarik::DefaultSampleRate, 1};
-    m_stream = pa_stream_new(m_context, "anchor", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, tonarik::DefaultSampleRate, 1};
+    m_stream = pa_stream_new(m_context, "anchor", &format, nullptr);
     m_written = 0;
     pa_stream_set_write_callback(m_stream, &BarePulse::write, this);
-    pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(pa_usec_to_bytes(50'000, &spec)),
+    pa_buffer_attr buffer{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(pa_usec_to_bytes(50'000, &format)),
                           static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
                           static_cast<std::uint32_t>(-1)};
     pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr);

@@ -67,7 +67,7 @@ class FallbackAudioOutput final : public AudioOutput {
   std::unique_ptr<ServerAudioOutput> m_preferred;
   std::unique_ptr<AudioOutput> m_fallback;
   AudioOutput* m_current = nullptr;  // the one that started last, if it started well
-  bool m_serverSettled = false;       // the preferred one has started well: it stays
+  bool m_serverSettled = false;      // the preferred one has started well: it stays
 };
 
 // What the module's entry `entry` in `module` makes.
@@ -90,9 +90,8 @@ std::unique_ptr<AudioOutput> MakeSystemAudioOutput() {
 #ifdef TONARIK_PULSE_OUTPUT
   pulse = [] { return MadeByModule<ServerAudioOutput>("tonarik_audio_pulse", "tonarikMakePulseAudioOutput"); };
 #endif
-  return MakeFallbackAudioOutput(std::move(pulse), [] {
-    return MadeByModule<AudioOutput>("tonarik_audio_qt", "tonarikMakeQtAudioOutput");
-  });
+  return MakeFallbackAudioOutput(
+      std::move(pulse), [] { return MadeByModule<AudioOutput>("tonarik_audio_qt", "tonarikMakeQtAudioOutput"); });
 }
 
 }  // namespace tonarik

@@ -26,7 +26,7 @@
 namespace tonarik {
 namespace {
 
-constexpr pa_sample_spec SampleSpec{PA_SAMPLE_S16LE, DefaultSampleRate, 1};
+constexpr pa_sample_spec SoundFormat{PA_SAMPLE_S16LE, DefaultSampleRate, 1};
 // What the server holds ahead of what is heard: enough to ride over a busy
 // machine's late turns, little enough that 停止 is heard at once. The
 // highlight follows the device clock, whatever this is.
@@ -181,7 +181,8 @@ class PulseAudioOutput final : public ServerAudioOutput {
     m_context = pa_context_new(api, "Tonarik");
     if (!m_context) return ConnectReason(PA_ERR_INTERNAL);
     pa_context_set_state_callback(m_context, &PulseAudioOutput::contextChanged, this);
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) return connectFailed(pa_context_errno(m_context));
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+      return connectFailed(pa_context_errno(m_context));
     m_connectTimedOut = false;
     pa_time_event* timer =
         pa_context_rttime_new(m_context, pa_rtclock_now() + ConnectTimeoutUsec, &PulseAudioOutput::connectTimeUp, this);
@@ -204,13 +205,13 @@ class PulseAudioOutput final : public ServerAudioOutput {
   // Opens the stream that sounds m_tone and waits until the server has it;
   // nothing on success, else libpulse's error code.
   std::optional<int> openStream() {
-    m_stream = pa_stream_new(m_context, "再生", &SampleSpec, nullptr);
+    m_stream = pa_stream_new(m_context, "再生", &SoundFormat, nullptr);
     if (!m_stream) return pa_context_errno(m_context);
     pa_stream_set_state_callback(m_stream, &PulseAudioOutput::streamChanged, this);
     pa_stream_set_write_callback(m_stream, &PulseAudioOutput::writeRequested, this);
     pa_buffer_attr buffer;
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(TargetLatencyUsec, &SampleSpec));
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(TargetLatencyUsec, &SoundFormat));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);

@@ -64,17 +64,41 @@ struct Case {
 const QString ModuleMissing = u"音声出力の部品を読み込めませんでした（not found）。"_qs;
 
 const std::vector<Case> Cases = {
-    {"a server answers: its output plays, the fallback is never loaded", true, {Sounds, Sounds}, true, {},
-     {std::nullopt, std::nullopt}, "PP"},
-    {"no server: Qt plays; each start asks the server first, and one that comes up stays", true,
-     {NoServer, NoServer, Sounds, Sounds}, true, {}, {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    {"a server answers: its output plays, the fallback is never loaded",
+     true,
+     {Sounds, Sounds},
+     true,
+     {},
+     {std::nullopt, std::nullopt},
+     "PP"},
+    {"no server: Qt plays; each start asks the server first, and one that comes up stays",
+     true,
+     {NoServer, NoServer, Sounds, Sounds},
+     true,
+     {},
+     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
      "PFfPFfPP"},
-    {"no server and Qt fails: the server's reason; the next start asks the server again", true,
-     {NoServer, Sounds}, true, {QtFails}, {NoServer.reason, std::nullopt}, "PFP"},
-    {"a server that answers but cannot play: its reason, no fallback", true, {Refused, Sounds}, true, {},
-     {Refused.reason, std::nullopt}, "PP"},
-    {"the server restarting after a good start: its reason, then it plays again", true,
-     {Sounds, NoServer, Sounds}, true, {}, {std::nullopt, NoServer.reason, std::nullopt}, "PPP"},
+    {"no server and Qt fails: the server's reason; the next start asks the server again",
+     true,
+     {NoServer, Sounds},
+     true,
+     {QtFails},
+     {NoServer.reason, std::nullopt},
+     "PFP"},
+    {"a server that answers but cannot play: its reason, no fallback",
+     true,
+     {Refused, Sounds},
+     true,
+     {},
+     {Refused.reason, std::nullopt},
+     "PP"},
+    {"the server restarting after a good start: its reason, then it plays again",
+     true,
+     {Sounds, NoServer, Sounds},
+     true,
+     {},
+     {std::nullopt, NoServer.reason, std::nullopt},
+     "PPP"},
     {"the PulseAudio module missing: Qt plays", false, {}, true, {}, {std::nullopt, std::nullopt}, "FfF"},
     {"neither module loads: why the fallback's did not", false, {}, false, {}, {ModuleMissing}, ""},
 };
@@ -90,8 +114,9 @@ class AudioOutputChoiceTest final : public QObject {
         return std::unique_ptr<ServerAudioOutput>(new ScriptedOutput('P', row.preferred, log));
       };
       if (!row.preferredLoads)
-        preferred = [] { return tonarik::Expected<std::unique_ptr<ServerAudioOutput>, QString>(
-                             tonarik::Unexpected(u"not found"_qs)); };
+        preferred = [] {
+          return tonarik::Expected<std::unique_ptr<ServerAudioOutput>, QString>(tonarik::Unexpected(u"not found"_qs));
+        };
       auto fallback = [&]() -> tonarik::Expected<std::unique_ptr<AudioOutput>, QString> {
         if (!row.fallbackLoads) return tonarik::Unexpected(u"not found"_qs);
         return std::unique_ptr<AudioOutput>(new ScriptedOutput('F', row.fallback, log));
