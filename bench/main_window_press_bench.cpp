@@ -226,20 +226,13 @@ void BM_PressCommand1AndPaint(benchmark::State& state) {
 
 BENCHMARK(BM_PressOwnWork)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PressToolkitShare)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(300000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PressBareTextBox)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(300000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+// The window's press and its bare text box anchor, up to a line long
+// enough that a text box laying it out whole would freeze.
+void UpToAFrozenLine(benchmark::internal::Benchmark* bench) {
+  for (const int notes : {100, 1000, 10000, 300000}) bench->Arg(notes);
+}
+BENCHMARK(BM_PressToolkitShare)->Apply(UpToAFrozenLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressBareTextBox)->Apply(UpToAFrozenLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressesInARow)->Arg(300000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PressCommand1AndPaint)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
