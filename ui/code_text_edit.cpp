@@ -51,9 +51,25 @@ void CodeTextEdit::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
+  if (!isReadOnly() && event->matches(QKeySequence::DeleteStartOfWord)) stepOverJoin(true);
+  if (!isReadOnly() && event->matches(QKeySequence::DeleteEndOfWord)) stepOverJoin(false);
   const int revision = document()->revision();
   QPlainTextEdit::keyPressEvent(event);
   if (document()->revision() != revision) cutTypedParagraph();
+}
+
+void CodeTextEdit::stepOverJoin(bool backward) {
+  QTextCursor cursor = textCursor();
+  if (cursor.hasSelection()) return;
+  const QTextBlock block = cursor.block();
+  if (backward && cursor.atBlockStart() && CodeParagraphs::continues(block)) {
+    cursor.movePosition(QTextCursor::PreviousCharacter);
+  } else if (!backward && cursor.atBlockEnd() && CodeParagraphs::continues(block.next())) {
+    cursor.movePosition(QTextCursor::NextCharacter);
+  } else {
+    return;
+  }
+  setTextCursor(cursor);
 }
 
 void CodeTextEdit::inputMethodEvent(QInputMethodEvent* event) {

@@ -25,6 +25,10 @@ class CodeTextEdit final : public QPlainTextEdit {
   // Backspace at the start of a continuing paragraph and Delete at the end
   // of a continued one remove the code character beyond the join.
   bool deleteAcrossJoin(bool backward);
+  // Ctrl+Backspace and Ctrl+Delete at a join take the word beyond it, as
+  // in one line: the cursor first steps over the join, which is the same
+  // place in the code text, so that Qt's word move starts on the far side.
+  void stepOverJoin(bool backward);
   // Enter beside or inside a continuing paragraph: a real line break.
   bool breakLineAtJoin();
   // A paragraph the user's typing grew past the bound is cut, in the same

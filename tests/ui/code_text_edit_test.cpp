@@ -54,6 +54,18 @@ bool Bounded(const QTextDocument& document) {
   return true;
 }
 
+// The same word deletion (Ctrl with `key`) at code offset `offset` of
+// `code` held as one line in a bare text box: what a join must not change.
+QString OneLineEdit(const QString& code, int offset, Qt::Key key) {
+  QPlainTextEdit line;
+  line.setPlainText(code);
+  QTextCursor cursor(line.document());
+  cursor.setPosition(offset);
+  line.setTextCursor(cursor);
+  QTest::keyClick(&line, key, Qt::ControlModifier);
+  return line.document()->toRawText();
+}
+
 // The code text box alone, holding `code` as opening a file holds it.
 struct Box {
   tonarik::CodeTextEdit text;
@@ -123,6 +135,18 @@ void CodeTextEditTest::editsAtSoftJoins() {
          key(Qt::Key_Delete)(box, join);
        },
        [](QString c, int join) { return c.remove(join, 1); }},
+      {"ctrl+backspace at the start of a continuing paragraph",
+       [&](Box& box, int join) {
+         box.putCursor(join + 1, join + 1);
+         QTest::keyClick(&box.text, Qt::Key_Backspace, Qt::ControlModifier);
+       },
+       [](QString c, int join) { return OneLineEdit(c, join, Qt::Key_Backspace); }},
+      {"ctrl+delete at the end of a continued paragraph",
+       [&](Box& box, int join) {
+         box.putCursor(join, join);
+         QTest::keyClick(&box.text, Qt::Key_Delete, Qt::ControlModifier);
+       },
+       [](QString c, int join) { return OneLineEdit(c, join, Qt::Key_Delete); }},
       {"enter at the start of a continuing paragraph",
        [&](Box& box, int join) {
          box.putCursor(join + 1, join + 1);
