@@ -21,22 +21,15 @@ bool HoldsCodeCharacters(std::u16string_view text) {
   return text.find_first_of(CodeCharacters) != std::u16string_view::npos;
 }
 
-// Valid UTF-8 that holds a code character. Decoded a piece at a time, each
-// ending before a byte that is no continuation byte (where FromUtf8 starts
-// afresh within the whole too), and given up at the first ill-formed
-// sequence, so a long file in another encoding costs a few bytes' reading.
+// Valid UTF-8 that holds a code character. Checked without decoding, and
+// given up at the first ill-formed sequence, so a long file in another
+// encoding costs a few bytes' reading. In well-formed UTF-8 a character's
+// bytes are found only where it stands, so its bytes are looked for as they are.
 bool CodeInUtf8(std::string_view bytes) {
-  constexpr std::size_t PieceBytes = 32 * 1024;
-  bool holds = false;
-  for (std::size_t start = 0; start < bytes.size();) {
-    std::size_t end = std::min(bytes.size(), start + PieceBytes);
-    while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
-    const DecodedText piece = FromUtf8(bytes.substr(start, end - start));
-    if (piece.invalidSequences != 0) return false;
-    holds = holds || HoldsCodeCharacters(piece.text);
-    start = end;
-  }
-  return holds;
+  if (!IsWellFormedUtf8(bytes)) return false;
+  for (const std::string_view character : {"\xE3\x80\x80", "\xC3\x97", "\xE2\x86\x92"})  // U+3000, ×, →
+    if (bytes.find(character) != std::string_view::npos) return true;
+  return false;
 }
 
 // Decoded only when the bytes hold a code character as code page 932: UTF-8

@@ -160,4 +160,49 @@ DecodedText FromUtf8(std::string_view bytes) {
   return out;
 }
 
+bool IsWellFormedUtf8(std::string_view bytes) {
+  constexpr std::uint64_t HighBits = 0x8080808080808080;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    // Eight ASCII bytes at a time: most of a code is digits and stars.
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      if ((word & HighBits) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char b = data[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    // The lead byte gives the length and the range of the second byte, as
+    // in FromUtf8: no overlong forms, surrogates or values past U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (size - i < length || data[i + 1] < low || data[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k)
+      if ((data[i + k] & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace tonarik

@@ -16,4 +16,8 @@ std::string ToUtf8(std::u16string_view text);
 // the Unicode standard recommends. A byte-order mark is kept as U+FEFF.
 DecodedText FromUtf8(std::string_view bytes);
 
+// Whether FromUtf8 would find no ill-formed sequence in `bytes`, found
+// without writing the text: it stops at the first fault.
+bool IsWellFormedUtf8(std::string_view bytes);
+
 }  // namespace tonarik

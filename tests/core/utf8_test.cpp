@@ -65,3 +65,29 @@ TEST(ToUtf8, WritesPairsAndReplacesLoneHalves) {
 
 }  // namespace
 }  // namespace tonarik
+
+// The check without decoding must agree with the decoder on every short
+// sequence of the bytes where the rules change (and every pair of bytes),
+// after ASCII long enough for the eight-byte steps and before a last byte.
+TEST(IsWellFormedUtf8, AgreesWithTheDecoder) {
+  const std::string edges = {'\x00', 'A',    '\x7F', '\x80', '\x8F', '\x90', '\x9F', '\xA0', '\xBF',
+                             '\xC0', '\xC1', '\xC2', '\xDF', '\xE0', '\xE1', '\xEC', '\xED', '\xEE',
+                             '\xEF', '\xF0', '\xF1', '\xF3', '\xF4', '\xF5', '\xFF'};
+  const auto agrees = [](const std::string& bytes) {
+    return tonarik::IsWellFormedUtf8(bytes) == (tonarik::FromUtf8(bytes).invalidSequences == 0);
+  };
+  for (int first = 0; first < 256; ++first)
+    for (int second = 0; second < 256; ++second) {
+      const std::string pair = {static_cast<char>(first), static_cast<char>(second)};
+      ASSERT_TRUE(agrees(pair)) << first << ' ' << second;
+    }
+  for (const char a : edges)
+    for (const char b : edges)
+      for (const char c : edges)
+        for (const char d : edges) {
+          const std::string four = {a, b, c, d};
+          ASSERT_TRUE(agrees(four));
+          ASSERT_TRUE(agrees("123456789" + four + "X"));
+          ASSERT_TRUE(agrees(four.substr(0, 3)));
+        }
+}
