@@ -31,12 +31,14 @@ constexpr pa_sample_spec SoundFormat{PA_SAMPLE_S16LE, DefaultSampleRate, 1};
 // machine's late turns, little enough that 停止 is heard at once. The
 // highlight follows the device clock, whatever this is.
 constexpr pa_usec_t TargetLatencyUsec = 50'000;
-// How long a start waits for a server that accepted the connection but
-// does not answer.
-constexpr pa_usec_t ConnectTimeoutUsec = 3'000'000;
+// How long a start waits for a server that does not answer (it accepted the
+// connection, or holds one kept from the last play, but is stopped or
+// stuck): the window waits on the start, and must not freeze.
+constexpr pa_usec_t AnswerTimeoutUsec = 3'000'000;
 
 const QString ConnectionLost = QStringLiteral("音声サーバーとの接続が切れました。");
 const QString OutputStopped = QStringLiteral("音声の出力が止まりました。");
+const QString ServerSilent = QStringLiteral("音声サーバーが応えません。");
 
 // Whether a connection failed because no server is there at all (nothing
 // listens, no such socket), as on a system without PulseAudio.
@@ -49,7 +51,7 @@ QString ConnectReason(int error) {
   if (ServerMissing(error)) return QStringLiteral("音声サーバーが動いていません。");
   switch (error) {
     case PA_ERR_TIMEOUT:
-      return QStringLiteral("音声サーバーが応えません。");
+      return ServerSilent;
     case PA_ERR_ACCESS:
     case PA_ERR_AUTHKEY:
       return QStringLiteral("音声サーバーに接続を断られました。");
@@ -70,6 +72,8 @@ QString StreamReason(int error) {
       return QStringLiteral("出力先が 44,100 Hz 16 ビットのモノラルの音を出せません。");
     case PA_ERR_CONNECTIONTERMINATED:
       return ConnectionLost;
+    case PA_ERR_TIMEOUT:
+      return ServerSilent;
     default:
       return QStringLiteral("音声の出力を開けませんでした。");
   }
@@ -136,7 +140,8 @@ class PulseAudioOutput final : public ServerAudioOutput {
       const std::optional<int> error = openStream();
       if (!error) return std::nullopt;
       closeStream();
-      if (attempt == 0 && pa_context_get_state(m_context) != PA_CONTEXT_READY) continue;
+      // No context left: the server stopped answering, and was let go.
+      if (attempt == 0 && m_context && pa_context_get_state(m_context) != PA_CONTEXT_READY) continue;
       m_tone.reset();
       return StreamReason(*error);
     }
@@ -183,17 +188,29 @@ class PulseAudioOutput final : public ServerAudioOutput {
     pa_context_set_state_callback(m_context, &PulseAudioOutput::contextChanged, this);
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
       return connectFailed(pa_context_errno(m_context));
-    m_connectTimedOut = false;
-    pa_time_event* timer =
-        pa_context_rttime_new(m_context, pa_rtclock_now() + ConnectTimeoutUsec, &PulseAudioOutput::connectTimeUp, this);
-    pa_context_state_t state = pa_context_get_state(m_context);
-    while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !m_connectTimedOut) {
-      pa_threaded_mainloop_wait(m_loop);
+    pa_context_state_t state = PA_CONTEXT_UNCONNECTED;
+    const bool answered = waitForServer([&] {
       state = pa_context_get_state(m_context);
-    }
-    if (timer) api->time_free(timer);
+      return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
     if (state == PA_CONTEXT_READY) return std::nullopt;
-    return connectFailed(m_connectTimedOut ? PA_ERR_TIMEOUT : pa_context_errno(m_context));
+    return connectFailed(answered ? pa_context_errno(m_context) : PA_ERR_TIMEOUT);
+  }
+
+  // Waits on the main loop until `settled` says so or the server has been
+  // silent for AnswerTimeoutUsec; false when the time ran out.
+  template <typename Settled>
+  bool waitForServer(Settled settled) {
+    m_timedOut = false;
+    pa_time_event* timer =
+        pa_context_rttime_new(m_context, pa_rtclock_now() + AnswerTimeoutUsec, &PulseAudioOutput::timeUp, this);
+    bool done = settled();
+    while (!done && !m_timedOut) {
+      pa_threaded_mainloop_wait(m_loop);
+      done = settled();
+    }
+    if (timer) pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
+    return done;
   }
 
   QString connectFailed(int error) {
@@ -219,13 +236,18 @@ class PulseAudioOutput final : public ServerAudioOutput {
                                                       PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0)
       return pa_context_errno(m_context);
-    pa_stream_state_t state = pa_stream_get_state(m_stream);
-    while (state != PA_STREAM_READY && PA_STREAM_IS_GOOD(state)) {
-      pa_threaded_mainloop_wait(m_loop);
+    pa_stream_state_t state = PA_STREAM_UNCONNECTED;
+    const bool answered = waitForServer([&] {
       state = pa_stream_get_state(m_stream);
-    }
+      return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+    });
     if (state == PA_STREAM_READY) return std::nullopt;
-    return pa_context_errno(m_context);
+    if (answered) return pa_context_errno(m_context);
+    // A server that stopped answering is taken as gone: the next start
+    // connects afresh rather than wait on this connection again.
+    closeStream();
+    closeContext();
+    return PA_ERR_TIMEOUT;
   }
 
   // Ends the stream; the melody stays.
@@ -255,9 +277,9 @@ class PulseAudioOutput final : public ServerAudioOutput {
     pa_threaded_mainloop_signal(static_cast<PulseAudioOutput*>(self)->m_loop, 0);
   }
 
-  static void connectTimeUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+  static void timeUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
     auto& output = *static_cast<PulseAudioOutput*>(self);
-    output.m_connectTimedOut = true;
+    output.m_timedOut = true;
     pa_threaded_mainloop_signal(output.m_loop, 0);
   }
 
@@ -279,7 +301,7 @@ class PulseAudioOutput final : public ServerAudioOutput {
   pa_stream* m_stream = nullptr;
   std::optional<ToneStream> m_tone;  // what m_stream sounds
   std::vector<std::int16_t> m_block;
-  bool m_connectTimedOut = false;
+  bool m_timedOut = false;
   bool m_serverAnswered = false;
 };
 

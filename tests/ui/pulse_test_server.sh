@@ -55,6 +55,8 @@ restart_pulse_server() {
 }
 
 stop_pulse_server() {
+  # A server a test has stopped (SIGSTOP) would hold its SIGTERM until continued.
+  [ -n "$pulse_pid" ] && kill -CONT "$pulse_pid" 2>/dev/null
   [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
   [ -n "$dir" ] && rm -rf "$dir"
   return 0

@@ -150,12 +150,21 @@ int Serve(int argc, char** argv) {
       words >> notes >> seconds;
       const int milliseconds = static_cast<int>(seconds * 1000);
       start(LongCode(notes), [milliseconds, stop](tonarik::Playback& playback) {
-        // Ended by itself before (the sound stopped): the warning answers.
-        QTimer::singleShot(milliseconds, [stop, &playback] {
-          if (!playback.isPlaying()) return;
+        // The timer stops this play only: a play that ends by itself before
+        // (the sound stopped, and the warning answers) takes it along, so it
+        // cannot stop a later one.
+        auto* timer = new QTimer(&playback);
+        timer->setSingleShot(true);
+        auto ended = std::make_shared<QMetaObject::Connection>();
+        *ended = QObject::connect(&playback, &tonarik::Playback::finished, timer, [timer, ended] {
+          QObject::disconnect(*ended);
+          timer->deleteLater();
+        });
+        QObject::connect(timer, &QTimer::timeout, [stop] {
           stop->trigger();
           Answer("stopped");
         });
+        timer->start(milliseconds);
       });
     } else if (command == "quit") {
       QCoreApplication::exit(0);

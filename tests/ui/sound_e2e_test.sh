@@ -131,5 +131,20 @@ case $said in
   *) fail "the server went away in the middle of a play: $said" ;;
 esac
 heard_in_three play_short || fail "after the server went away in a play the next one was not heard right"
+
+# The server stops answering between two plays (a stopped process, its
+# socket still open): the next 再生 gives up after a few seconds and says
+# so rather than freeze the window; once the server answers again, a play
+# is heard.
+kill -STOP "$pulse_pid"
+stopped_at=$(date +%s%N)
+ask short
+kill -CONT "$pulse_pid"
+echo "the window answered after $(( ($(date +%s%N) - stopped_at) / 1000000 )) ms (the output waits 3 s for the server)"
+case $said in
+  "warning: "*"音声サーバーが応えません。"*) ;;
+  *) fail "a server that does not answer: $said" ;;
+esac
+heard_in_three play_short || fail "after the server answered again the melody was not heard right"
 finish
 exit $((failures > 0))
