@@ -348,9 +348,9 @@ std::vector<CodeProblem> CodeNotesReader::finish() {
   return problems;
 }
 
-CodeReading ReadCode(std::u16string_view text) {
+CodeReading ReadCode(std::u16string_view text, std::size_t spareEntries) {
   CodeReading reading;
-  reading.entries.reserve(EntryCountBound(text));
+  reading.entries.reserve(EntryCountBound(text) + spareEntries);
   EntrySink sink{reading.entries};
   Reader reader(sink);
   reader.read(text);

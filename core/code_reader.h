@@ -71,7 +71,9 @@ Expected<Done, std::string> CodeFileSizeAllowed(std::size_t bytes);
 // whose press count was reported, its length goes unreported with it. A
 // problem's token is skipped, and reading goes on after it. Every entry is
 // normalised: the rest has semitone and register 0, ミ and シ semitone 0.
-CodeReading ReadCode(std::u16string_view text);
+// `spareEntries` more entries find room without a copy of those read: for a
+// reading that entries will be added to.
+CodeReading ReadCode(std::u16string_view text, std::size_t spareEntries = 0);
 
 // ReadCode's notes and problems without the entries' ranges, for a caller
 // that needs only the notes: a long text's reading then takes a third of

@@ -37,11 +37,11 @@ constexpr std::size_t MaxProblemMarks = 1000;
 CodeReading ReadText(const CodeParagraphs& paragraphs) {
   const QString code = paragraphs.codeText();
   const QStringView view(code);
-  CodeReading reading = ReadCode(std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())));
   // Room for the entries presses append next, read from the end
-  // (readChangedEnd): else the first of them would copy every entry.
-  reading.entries.reserve(reading.entries.size() + reading.entries.size() / 8 + 16);
-  return reading;
+  // (readChangedEnd): else the first of them would copy every entry. About
+  // one entry in seven characters of a composed code.
+  const auto characters = static_cast<std::size_t>(code.size());
+  return ReadCode(std::u16string_view(view.utf16(), characters), characters / 56 + 16);
 }
 
 // The cursor over code range `range` (clamped to the text).
