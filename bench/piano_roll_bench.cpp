@@ -15,7 +15,6 @@
 #include <chrono>
 #include <memory>
 
-#include "window_benchmark_main.h"
 #include "code_document.h"
 #include "entry_rewrite.h"
 #include "main_window.h"
@@ -24,6 +23,7 @@
 #include "piano_roll_window.h"
 #include "recording_services.h"
 #include "sample_melody.h"
+#include "window_benchmark_main.h"
 
 namespace {
 

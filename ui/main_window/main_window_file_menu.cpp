@@ -116,7 +116,8 @@ void MainWindow::openCodeFile() {
   m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
   m_saveFileName = chosen->path;
   codeFileSavedOrOpened(chosen->path);
-  m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(), ProblemListText(reading.problems));
+  m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(),
+                 ProblemListText(reading.problems));
 
   // The first problem is selected where it stands; otherwise the cursor
   // waits at the end, where the next note goes.
