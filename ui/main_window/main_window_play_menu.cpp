@@ -87,7 +87,6 @@ void MainWindow::setUpPlayMenu() {
     timbres->addAction(action);
     connect(action, &QAction::triggered, this, [this, waveform = waveform] { m_play->tone.waveform = waveform; });
   }
-  connect(m_ui->Text1, &QPlainTextEdit::textChanged, this, &MainWindow::codeTextEdited);
 }
 
 Playback& MainWindow::playback() {
@@ -258,8 +257,7 @@ void MainWindow::showSoundingEntry(int index) {
                            known ? m_play->soundingEntries[static_cast<std::size_t>(index)] : -1);
 }
 
-void MainWindow::codeTextEdited() {
-  // The sounding melody belongs to the text as it was.
+void MainWindow::stopSoundingOldText() {
   if (m_play->playback) m_play->playback->stop();
   m_play->soundingEntries.clear();
   m_document->setHighlight(CodeDocument::Highlight::Sounding, -1);
