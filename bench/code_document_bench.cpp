@@ -2,10 +2,11 @@
 // 10,000 and 100,000 notes loaded as a user loads them (by 開く, the long
 // line in paragraphs):
 // - one semitone up on the note in the middle through the piano roll's
-//   command, with the roll and the typing guide open, events processed (so
-//   the views follow and paint), against the same replacement of the text
-//   made in a bare QTextDocument holding the same paragraphs (the floor),
-//   and in a bare text box of Text1's size showing one;
+//   command, with the roll and the typing guide open: the whole command with
+//   events processed (so the views follow and paint), and its own work
+//   without the painting, against the same replacement of the text made in
+//   a bare QTextDocument holding the same paragraphs (the floor), and in a
+//   bare text box of Text1's size showing one, painted;
 // - 入力ガイド opened, against a bare keypad window;
 // - a press of the enter button with the guide open, against one with it
 //   closed.
@@ -105,6 +106,27 @@ void BM_SemitoneUpCommand(benchmark::State& state) {
     up->trigger();
     QCoreApplication::processEvents();
     state.SetIterationTime(SecondsSince(start));
+    window.undoAll();
+  }
+  state.counters["notes"] = notes;
+}
+
+// The command's own work, the roll and the guide open: the edit and every
+// view following it, their painting left for after the clock.
+void BM_SemitoneUpOwnWork(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  OpenedWindow window(notes);
+  OpenedWindow::trigger(window.form, "Roll");
+  OpenedWindow::trigger(window.form, "Gid");
+  auto* roll = window.form.findChild<tonarik::PianoRollWindow*>(QStringLiteral("PianoRoll"));
+  auto* up = roll->findChild<QAction*>(QStringLiteral("rollSemitoneUp"));
+  for (auto _ : state) {
+    window.document().selectEntries(notes / 2, notes / 2);
+    QCoreApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    up->trigger();
+    state.SetIterationTime(SecondsSince(start));
+    QCoreApplication::processEvents();
     window.undoAll();
   }
   state.counters["notes"] = notes;
@@ -229,6 +251,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
   bench->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_SemitoneUpCommand)->Apply(Sizes);
+BENCHMARK(BM_SemitoneUpOwnWork)->Apply(Sizes);
 BENCHMARK(BM_SemitoneUpBareDocument)->Apply(Sizes);
 BENCHMARK(BM_SemitoneUpBareTextBox)->Apply(Sizes);
 BENCHMARK(BM_OpenGuide)->Apply(Sizes)->Iterations(20);
