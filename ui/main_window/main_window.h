@@ -135,6 +135,13 @@ class MainWindow : public QMainWindow {
   void showSoundingEntry(int index);
   // One entry of the code sounding, as the typing guide asks for a step.
   void soundEntry(int entry);
+  // Stops what sounds, or else plays entries first…last (last -1: to the
+  // end) with the sounding entry shown, over and over with `loop`: the
+  // roll's Space and Shift+Space.
+  void playOrStopEntries(int first, int last, bool loop);
+  // Plays the entries of `entries` (code entry numbers) with the sounding
+  // entry shown; false when the output failed (the message was shown).
+  bool playEntries(std::vector<int> entries);
   void showProblems(const std::vector<CodeProblem>& problems, const QString& statusWithoutProblems);
   void codeTextEdited();
   // Imports the melody in `bytes`, read from `chosen` (main_window_import_command.cpp).

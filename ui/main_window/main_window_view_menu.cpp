@@ -37,9 +37,12 @@ class ClickWatcher final : public QObject {
 }  // namespace
 
 void MainWindow::showPianoRoll() {
-  if (!m_pianoRoll)
+  if (!m_pianoRoll) {
     m_pianoRoll = new PianoRollWindow(
         *m_document, [this] { return currentNoteChoice(); }, this);
+    connect(m_pianoRoll, &PianoRollWindow::auditionRequested, this, &MainWindow::soundEntry);
+    connect(m_pianoRoll, &PianoRollWindow::playOrStopRequested, this, &MainWindow::playOrStopEntries);
+  }
   m_pianoRoll->show();
   m_pianoRoll->raise();
   m_pianoRoll->activateWindow();

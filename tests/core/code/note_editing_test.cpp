@@ -1,6 +1,7 @@
 // Tests of transposing notes, stepping their lengths, splitting and joining
 // them and the notes the phone's keys enter.
 #include "note_editing.h"
+#include "note_names.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,16 @@ TEST(ToggleSharp, WhereThePitchHasOne) {
   ExpectNotes(ToggleSharp(NotesOfCode(u"3").front()), u"", NoteEditFault::NoSharp, "ミ has none");
   ExpectNotes(ToggleSharp(NotesOfCode(u"7×3").front()), u"", NoteEditFault::NoSharp, "シ has none");
   ExpectNotes(ToggleSharp(NotesOfCode(u"0").front()), u"", NoteEditFault::NoSharp, "the rest has none");
+}
+
+TEST(NoteNames, AsTheListsNameThem) {
+  EXPECT_EQ(NoteNameText(NotesOfCode(u"1×2").front()), u"ド# 中音域 4分");
+  EXPECT_EQ(NoteNameText(NotesOfCode(u"3×2　　*").front()), u"ミ 低音域 付点8分");
+  EXPECT_EQ(NoteNameText(NotesOfCode(u"0　　*×4").front()), u"休 全");
+  EXPECT_EQ(SelectionSummaryText({}), u"");
+  EXPECT_EQ(SelectionSummaryText(NotesOfCode(u"1　　2")), u"2 音符を選択: ド 中音域 4分、レ 中音域 4分");
+  EXPECT_EQ(SelectionSummaryText(NotesOfCode(u"1　　2　　3　　0")),
+            u"4 音符を選択: ド 中音域 4分、レ 中音域 4分、ミ 中音域 4分 …");
 }
 
 }  // namespace
