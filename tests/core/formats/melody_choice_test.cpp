@@ -27,14 +27,24 @@ struct RealFile {
   const char* why;  // and why: the step of the rule that decides
 };
 
-// The four game files each have a bass line that is one voice all the time,
-// which one-voice share alone would choose.
+// Excerpts of real files. The game files each have a bass line that is one
+// voice all the time, which one-voice share alone would choose; several
+// have a short high line (an orchestra hit, a string fill) on top.
 constexpr RealFile RealFiles[] = {
     {"midi/blupi_music000.mid", 2, "named Melody 1, not the bass Foot (C1-B2) nor the drums"},
     {"midi/blupi_music001.mid", 2, "named Melody-1, though chords make it less one voice than the Bass"},
     {"midi/blupi_music003.mid", 2, "named Melody 1, not the busier bass Foot"},
     {"midi/blupi_music006.mid", 2, "no names: its instrument Lead 1 (square) says melody, before Lead 2"},
     {"midi/openmsx_keep_on_rolling.mid", 2, "no words: the Trumpet is one voice and on top the most"},
+    {"midi/openmsx_modern_motion.mid", 5,
+     "the Synth Brass carries the tune; the Orch Hit (a fifth of the song) and the 60s Organ lie above it"},
+    {"midi/openmsx_chuggachugga.mid", 6, "the lead through the song, not the Orchestra Hit's 8 notes"},
+    {"midi/openmsx_relax_song.mid", 7,
+     "the muted guitar's tune on top, not the Whistle's arpeggios that sound all through the song"},
+    {"midi/openmsx_midnight_snow_run.mid", 5, "the Electric Piano's phrases on top, not the Ocarina's ostinato"},
+    {"midi/pianobooster_up_and_down.mid", 3,
+     "Solo-Right through the lesson, not Solo-Slowstrings, 10 high notes in a third of it"},
+    {"midi/pianobooster_greensleeves.mid", 3, "the right hand of the Solo-Right and Solo-Left pair"},
     {"sakura.mid", 2, "the tune, above an accompaniment of chords and a wood block on the drum channel"},
 };
 
@@ -87,7 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {Part(1, u"A", u"", {72, 74, 76}, false, 3), Part(2, u"B", u"", {71, 73, 75}, false, 0, 3)},
                  2},
         PartCase{"OnlyBassesGiveTheirBest", {Part(1, u"Bass", u"", {30, 31}), Part(2, u"Tuba", u"", {40, 41})}, 2},
-        PartCase{"NothingButDrums", {Part(1, u"Kit", u"", {36, 38}, true)}, 0}),
+        PartCase{"NothingButDrums", {Part(1, u"Kit", u"", {36, 38}, true)}, 0},
+        PartCase{"MelodyBeforeSolo",
+                 {Part(1, u"Soloist", u"", {79, 81, 83, 84}), Part(2, u"Melody", u"", {60, 62, 64, 65})},
+                 2},
+        PartCase{"RightHandOfAPair",
+                 {Part(1, u"Piano LH", u"", {67, 69, 71, 72}), Part(2, u"Piano RH", u"", {60, 64, 67, 72})},
+                 2},
+        // A high line of a few notes in a corner of the song is a fill,
+        // however well it scores or is named.
+        PartCase{"ShortHighLineNeverWins",
+                 {Part(1, u"Hit", u"", {96, 98}, false, 0, 4), Part(2, u"Strings", u"", {60, 67, 64, 72, 65, 70, 62, 69})},
+                 2},
+        PartCase{"ShortLineNamedMelodyNeverWins",
+                 {Part(1, u"Melody", u"", {84, 86}), Part(2, u"Guitar", u"", {60, 62, 64, 65, 67, 69, 71, 72})},
+                 2},
+        // Both one voice, sounding all through, each on top half the time:
+        // the line by steps.
+        PartCase{"StepsBeforeLeaps",
+                 {Part(1, u"A", u"", {60, 67, 72, 67, 72, 67, 60, 67}), Part(2, u"B", u"", {64, 65, 67, 69, 71, 69, 67, 65})},
+                 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MelodyChoice, PartToImportFallsBackToTheFirstWithNotes) {
