@@ -66,6 +66,9 @@ bool StandardOutputIsTerminal() {
 // A combination of options that cannot be carried out, or nothing.
 std::optional<std::string> CombinationError(const tonarik::cli::ConvertOptions& options) {
   if (options.output && options.outputDir) return "-o と -O は一緒に使えません";
+  if (options.list && (options.notes || options.keys || options.check || options.code || options.output ||
+                       options.outputDir))
+    return "--list はほかの出力と一緒には使えません";
   if (options.inputs.size() > 1 && options.output)
     return "-o は入力一つだけに使えます（二つ以上なら -O で書き出すフォルダーを指定してください）";
   if (options.outputDir && !options.to) return "-O には --to で書き出す形式を指定してください";
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
           "\n"
           "終了状態: 0 成功、1 --check が問題を見つけた、2 使い方の誤りか、読めない・書けないファイル"
           "（入力が二つ以上なら一番悪いもの）。\n"
-          "--notes、--keys、--check、--code、-o、-O のどれかを一つ以上選びます。",
+          "--notes、--keys、--check、--code、--list、-o、-O のどれかを一つ以上選びます。",
       "tonarik-convert");
   UseJapaneseLabels(app);
   app.option_defaults()->group("オプション");
@@ -145,6 +148,9 @@ int main(int argc, char** argv) {
   app.add_flag("--check", options.check,
                "問題を一つずつ「入力:行:列: 説明」の形で出力し、一つでもあれば終了状態 1 で終わります");
   app.add_flag("--code", options.code, "読めた音符を整えたコードを UTF-8 で出力します");
+  app.add_flag("--list", options.list,
+               "MIDI ファイルのトラック、MusicXML と MML のパート、ABC の曲を一行に一つ（番号、名前、楽器、音符の数、"
+               "音域）出力します。既定で読むものに * を付けます");
   app.add_option("-o,--output", output,
                  "書き出すファイル。形式は拡張子から（--to があればそれ）。.txt は窓の保存と同じバイト列、"
                  ".pdf は窓の印刷と同じ着メロ譜です。- は標準出力（MIDI や音声など文字でない形式は端末には出しません）")
@@ -175,7 +181,7 @@ int main(int argc, char** argv) {
   options.standardOutputIsTerminal = StandardOutputIsTerminal();
   if (!options.hasAction()) {
     std::cerr << UsagePrefix
-              << "出力が選ばれていません: --notes、--keys、--check、--code、-o、-O のどれかを付けてください"
+              << "出力が選ばれていません: --notes、--keys、--check、--code、--list、-o、-O のどれかを付けてください"
               << UsageSuffix;
     return Failure;
   }

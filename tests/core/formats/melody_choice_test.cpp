@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "melody_choice_text.h"
 #include "midi_reader.h"
+#include "note_values.h"
 
 namespace tonarik {
 namespace {
@@ -123,6 +125,27 @@ TEST(MelodyChoice, PartToImportFallsBackToTheFirstWithNotes) {
   EXPECT_EQ(PartToImport({Part(1, u"Empty", u"", {}), Part(2, u"Kit", u"", {36}, true)}), 2);
   EXPECT_EQ(PartToImport({Part(1, u"Empty", u"", {})}), 1);
   EXPECT_EQ(PartToImport({}), 0);
+}
+
+TEST(MelodyChoiceText, SaysWhatWasReadInTheProgramsNames) {
+  const MelodyChoice sax{6, u"MIDI 05", u"Tenor Sax", false, 513, 43, 84};
+  EXPECT_EQ(ChoiceTakenLine(MelodyChoiceKind::Track, sax), u"トラック 6（テナー・サックス、513 音符）を読みました");
+  EXPECT_EQ(ChoiceListLine(MelodyChoiceKind::Track, sax, true),
+            u"* トラック 6\tMIDI 05\tテナー・サックス\t513 音符\tソ2〜ド6");
+  const MelodyChoice kit{3, u"", u"", true, 12, 36, 42};
+  EXPECT_EQ(ChoiceTakenLine(MelodyChoiceKind::Part, kit), u"パート 3（ドラム、12 音符）を読みました");
+  const MelodyChoice tune{7, u"Sakura", u"", false, 40, 60, 72};
+  EXPECT_EQ(ChoiceTakenLine(MelodyChoiceKind::Tune, tune), u"曲 X:7（Sakura、40 音符）を読みました");
+  EXPECT_EQ(ChoiceListLine(MelodyChoiceKind::Tune, {2, u"", u"", false, 0, 0, 0}, false), u"  曲 X:2\t\t\t0 音符\t");
+}
+
+TEST(MelodyChoiceText, PitchNamesByRegisterWithinThePhoneAndByOctaveOutside) {
+  const std::pair<int, std::u16string_view> names[] = {
+      {48, u"低音域のド"}, {49, u"低音域のド#"}, {60, u"中音域のド"}, {71, u"中音域のシ"},
+      {83, u"高音域のシ"}, {47, u"シ2"},         {84, u"ド6"},         {0, u"ド-1"},
+      {127, u"ソ9"},
+  };
+  for (const auto& [pitch, name] : names) EXPECT_EQ(MidiPitchName(pitch), name) << pitch;
 }
 
 }  // namespace
