@@ -66,8 +66,8 @@ bool StandardOutputIsTerminal() {
 // A combination of options that cannot be carried out, or nothing.
 std::optional<std::string> CombinationError(const tonarik::cli::ConvertOptions& options) {
   if (options.output && options.outputDir) return "-o と -O は一緒に使えません";
-  if (options.list && (options.notes || options.keys || options.check || options.code || options.output ||
-                       options.outputDir))
+  if (options.list &&
+      (options.notes || options.keys || options.check || options.code || options.output || options.outputDir))
     return "--list はほかの出力と一緒には使えません";
   if (options.inputs.size() > 1 && options.output)
     return "-o は入力一つだけに使えます（二つ以上なら -O で書き出すフォルダーを指定してください）";

@@ -132,9 +132,9 @@ bool ListInputChoices(const ConvertOptions& options, InputFormat format, const s
   }
   if (!melody) {
     const ImportFailure& failure = melody.error();
-    err << (failure.textPlace ? name + ':' + std::to_string(failure.textPlace->line) + ':' +
-                                    std::to_string(failure.textPlace->column)
-                              : "tonarik-convert: " + name)
+    err << (failure.textPlace
+                ? name + ':' + std::to_string(failure.textPlace->line) + ':' + std::to_string(failure.textPlace->column)
+                : "tonarik-convert: " + name)
         << ": " << ToUtf8(failure.message) << '\n';
     return false;
   }

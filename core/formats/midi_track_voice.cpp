@@ -140,8 +140,8 @@ MelodyVoice MidiTrackVoice(const MidiSong& song, int trackNumber) {
   MelodyVoice voice;
   if (!song.tempos.empty()) voice.tempoBpm = song.tempos.front().bpm;
   WarnOfTheSong(song, voice);
-  const auto track = std::find_if(song.tracks.begin(), song.tracks.end(),
-                                  [&](const MidiTrack& t) { return t.number == trackNumber; });
+  const auto track =
+      std::find_if(song.tracks.begin(), song.tracks.end(), [&](const MidiTrack& t) { return t.number == trackNumber; });
   if (track == song.tracks.end()) {
     voice.warnings.push_back(u"トラック " + DecimalText(trackNumber) + u" はありません");
     return voice;

@@ -81,9 +81,8 @@ std::vector<const TuneCandidate*> LinesThatCarryTheSong(const std::vector<TuneCa
   const bool rightHand =
       std::any_of(pool.begin(), pool.end(), [](const TuneCandidate* c) { return Says(c->name, RightHandWords); });
   if (rightHand)
-    std::erase_if(pool, [](const TuneCandidate* c) {
-      return Says(c->name, LeftHandWords) && !Says(c->name, RightHandWords);
-    });
+    std::erase_if(
+        pool, [](const TuneCandidate* c) { return Says(c->name, LeftHandWords) && !Says(c->name, RightHandWords); });
   return pool;
 }
 
@@ -104,7 +103,6 @@ const TuneCandidate* NamedBy(const std::vector<const TuneCandidate*>& pool, std:
   }
   return best;
 }
-
 
 }  // namespace
 

@@ -108,18 +108,28 @@ INSTANTIATE_TEST_SUITE_P(
                  2},
         // A high line of a few notes in a corner of the song is a fill,
         // however well it scores or is named.
-        PartCase{"ShortHighLineNeverWins",
-                 {Part(1, u"Hit", u"", {96, 98}, false, 0, 4), Part(2, u"Strings", u"", {60, 67, 64, 72, 65, 70, 62, 69})},
-                 2},
+        PartCase{
+            "ShortHighLineNeverWins",
+            {Part(1, u"Hit", u"", {96, 98}, false, 0, 4), Part(2, u"Strings", u"", {60, 67, 64, 72, 65, 70, 62, 69})},
+            2},
         PartCase{"ShortLineNamedMelodyNeverWins",
                  {Part(1, u"Melody", u"", {84, 86}), Part(2, u"Guitar", u"", {60, 62, 64, 65, 67, 69, 71, 72})},
                  2},
         // Both one voice, sounding all through, each on top half the time:
         // the line by steps.
         PartCase{"StepsBeforeLeaps",
-                 {Part(1, u"A", u"", {60, 67, 72, 67, 72, 67, 60, 67}), Part(2, u"B", u"", {64, 65, 67, 69, 71, 69, 67, 65})},
+                 {Part(1, u"A", u"", {60, 67, 72, 67, 72, 67, 60, 67}),
+                  Part(2, u"B", u"", {64, 65, 67, 69, 71, 69, 67, 65})},
                  2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Parts that all hold one pitch at once, as a score of many parts in
+// unison: each part is measured once, however many share the pitch.
+TEST(MelodyChoice, ManyPartsOnOnePitchTakeTimeInProportion) {
+  std::vector<MelodyPart> parts;
+  for (int number = 1; number <= 200000; ++number) parts.push_back(Part(number, u"", u"", {60, 62}));
+  EXPECT_EQ(DefaultPart(parts), 1);
+}
 
 TEST(MelodyChoice, PartToImportFallsBackToTheFirstWithNotes) {
   EXPECT_EQ(PartToImport({Part(1, u"Empty", u"", {}), Part(2, u"Kit", u"", {36}, true)}), 2);
@@ -141,9 +151,8 @@ TEST(MelodyChoiceText, SaysWhatWasReadInTheProgramsNames) {
 
 TEST(MelodyChoiceText, PitchNamesByRegisterWithinThePhoneAndByOctaveOutside) {
   const std::pair<int, std::u16string_view> names[] = {
-      {48, u"低音域のド"}, {49, u"低音域のド#"}, {60, u"中音域のド"}, {71, u"中音域のシ"},
-      {83, u"高音域のシ"}, {47, u"シ2"},         {84, u"ド6"},         {0, u"ド-1"},
-      {127, u"ソ9"},
+      {48, u"低音域のド"}, {49, u"低音域のド#"}, {60, u"中音域のド"}, {71, u"中音域のシ"}, {83, u"高音域のシ"},
+      {47, u"シ2"},        {84, u"ド6"},         {0, u"ド-1"},        {127, u"ソ9"},
   };
   for (const auto& [pitch, name] : names) EXPECT_EQ(MidiPitchName(pitch), name) << pitch;
 }
