@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "decimal_text.h"
 #include "note_tables.h"
 
 namespace tonarik {
@@ -83,21 +82,6 @@ CodeNote NoteAtSemitone(int semitone, std::int16_t lengthIndex) {
   semitone = std::clamp(semitone, 0, SemitoneCount - 1);
   const auto& key = SemitoneKeys[static_cast<std::size_t>(semitone % 12)];
   return CodeNote{key[0], key[1], RegisterOfOctave[static_cast<std::size_t>(semitone / 12)], lengthIndex};
-}
-
-std::u16string MidiPitchName(int midiPitch) {
-  constexpr int LowestPhonePitch = 48;  // C3, 低音域のド
-  const int fromC = ((midiPitch % 12) + 12) % 12;
-  const CodeNote key = NoteAtSemitone(fromC, 0);
-  std::u16string pitch(PitchTable[static_cast<std::size_t>(key.pitchIndex)]);
-  if (key.sharpIndex == 1) pitch += u'#';
-  const int semitone = midiPitch - LowestPhonePitch;
-  if (semitone >= 0 && semitone < SemitoneCount) {
-    const CodeNote note = NoteAtSemitone(semitone, 0);
-    return std::u16string(RegisterTable[static_cast<std::size_t>(note.registerIndex)]) + u"の" + pitch;
-  }
-  const int octave = (midiPitch - fromC) / 12 - 1;  // C4 = 60 is in octave 4
-  return pitch + DecimalText(octave);
 }
 
 }  // namespace tonarik

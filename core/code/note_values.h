@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "code_note.h"
 
@@ -33,11 +32,5 @@ std::optional<int> SemitoneOf(const CodeNote& note);
 // The note at `semitone` (taken within 0…35) with `lengthIndex`, written with sharps only,
 // as the phone's keys have them: C#4 is ド #あり 中音域.
 CodeNote NoteAtSemitone(int semitone, std::int16_t lengthIndex);
-
-// The name of a MIDI note number as the program says it everywhere: within
-// the phone's three registers (MIDI 48-83) 「低音域のド#」, 「高音域のシ」;
-// outside them the pitch and its octave, numbered so that 中音域 is 4:
-// 「ソ2」, 「ド#6」.
-std::u16string MidiPitchName(int midiPitch);
 
 }  // namespace tonarik

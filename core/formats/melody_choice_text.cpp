@@ -3,7 +3,7 @@
 
 #include "decimal_text.h"
 #include "general_midi.h"
-#include "note_values.h"
+#include "note_names.h"
 
 namespace tonarik {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "melody_choice_text.h"
 #include "midi_reader.h"
-#include "note_values.h"
+#include "note_names.h"
 
 namespace tonarik {
 namespace {
