@@ -184,7 +184,7 @@ double StepShare(const std::vector<MidiNote>& notes) {
   std::vector<std::pair<long long, int>> onsets;  // (tick, minus the pitch): the top note first
   onsets.reserve(notes.size());
   for (const MidiNote& n : notes) onsets.emplace_back(n.onTick, -n.pitch);
-  std::sort(onsets.begin(), onsets.end());
+  if (!std::is_sorted(onsets.begin(), onsets.end())) std::sort(onsets.begin(), onsets.end());
   std::size_t moves = 0;
   std::size_t steps = 0;
   int previous = 0;
