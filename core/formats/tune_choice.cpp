@@ -54,6 +54,22 @@ bool Says(std::u16string_view text, const std::array<std::u16string_view, N>& wo
   return WordMark(text, words).has_value();
 }
 
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// Whether the text holds one of the words as a word of its own: "Piano RH"
+// and "Right" name a hand, "Bright Piano" and "Rhodes" do not.
+template <std::size_t N>
+bool SaysAsAWord(std::u16string_view text, const std::array<std::u16string_view, N>& words) {
+  const std::u16string lower = LowerAscii(text);
+  for (std::u16string_view word : words)
+    for (std::size_t at = lower.find(word); at != std::u16string::npos; at = lower.find(word, at + 1)) {
+      const std::size_t end = at + word.size();
+      if ((at == 0 || !IsAsciiLetter(lower[at - 1])) && (end == lower.size() || !IsAsciiLetter(lower[end])))
+        return true;
+    }
+  return false;
+}
+
 // How far a line reaches through the song: the span of its notes and the
 // time it sounds, against the song's.
 double Reach(const LineMeasures& m) { return (m.spanShare + m.soundingShare) / 2; }
@@ -78,11 +94,12 @@ std::vector<const TuneCandidate*> LinesThatCarryTheSong(const std::vector<TuneCa
   double furthest = 0;
   for (const TuneCandidate* c : pool) furthest = std::max(furthest, Reach(c->measures));
   std::erase_if(pool, [&](const TuneCandidate* c) { return Reach(c->measures) < furthest * SmallPartOfTheSong; });
-  const bool rightHand =
-      std::any_of(pool.begin(), pool.end(), [](const TuneCandidate* c) { return Says(c->name, RightHandWords); });
+  const bool rightHand = std::any_of(pool.begin(), pool.end(),
+                                     [](const TuneCandidate* c) { return SaysAsAWord(c->name, RightHandWords); });
   if (rightHand)
-    std::erase_if(
-        pool, [](const TuneCandidate* c) { return Says(c->name, LeftHandWords) && !Says(c->name, RightHandWords); });
+    std::erase_if(pool, [](const TuneCandidate* c) {
+      return SaysAsAWord(c->name, LeftHandWords) && !SaysAsAWord(c->name, RightHandWords);
+    });
   return pool;
 }
 

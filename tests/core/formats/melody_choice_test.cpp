@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         PartCase{"RightHandOfAPair",
                  {Part(1, u"Piano LH", u"", {67, 69, 71, 72}), Part(2, u"Piano RH", u"", {60, 64, 67, 72})},
                  2},
+        // "Bright" and "Rhodes" hold no hand: the left one stays.
+        PartCase{"HandsAreWholeWords",
+                 {Part(1, u"Left", u"", {67, 69, 71, 72}), Part(2, u"Bright Rhodes", u"", {60, 64, 67, 72})},
+                 1},
         // A high line of a few notes in a corner of the song is a fill,
         // however well it scores or is named.
         PartCase{
