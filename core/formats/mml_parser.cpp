@@ -13,7 +13,8 @@ constexpr double DefaultTempo = 120;
 
 }  // namespace
 
-MmlParser::MmlParser(std::string_view text) : m_cursor(text), m_parts(1), m_voiceOfLine(MmlVoiceOfLines(text)) {}
+MmlParser::MmlParser(std::string_view text)
+    : m_cursor(text), m_parts(1), m_voiceOfLine(MmlVoiceOfLines(text, MostMmlParts)) {}
 
 Expected<std::vector<MelodyVoice>, TextReadError> MmlParser::readParts() {
   int lastLine = 0;

@@ -4,6 +4,7 @@
 // mml_commands.cpp the commands of one part.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,10 +100,10 @@ class MmlParser {
   TextCursor m_cursor;
   std::vector<MmlPartState> m_parts;  // every part begun, the one at work among them
   std::size_t m_current = 0;
-  std::vector<int> m_voiceOfLine;  // the voices on consecutive lines: each line's part; else empty
-  int m_lineOfPart = 0;            // the line whose part is at work, for the voices on lines
-  bool m_partsCut = false;         // more parts than MostMmlParts
-  std::size_t m_noteCount = 0;     // in all parts, against MostMmlNotes
+  std::vector<std::int16_t> m_voiceOfLine;  // the voices on consecutive lines: each line's part; else empty
+  int m_lineOfPart = 0;                     // the line whose part is at work, for the voices on lines
+  bool m_partsCut = false;                  // more parts than MostMmlParts
+  std::size_t m_noteCount = 0;              // in all parts, against MostMmlNotes
   std::optional<int> m_tempo;
   bool m_tempoChangeWarned = false;
   std::vector<std::pair<int, int>> m_partStarts;

@@ -2,17 +2,13 @@
 #include "mml_voice_lines.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tonarik {
 namespace {
 
 enum class LineKind { Blank, Comment, Commands };
-
-struct TextLine {
-  std::string_view text;
-  LineKind kind = LineKind::Blank;
-};
 
 std::string_view WithoutLeadingBlanks(std::string_view line) {
   while (!line.empty()) {
@@ -34,19 +30,20 @@ LineKind KindOf(std::string_view line) {
   return LineKind::Commands;
 }
 
-// The lines as the text cursor counts them: LF, CR LF and CR each end one.
-std::vector<TextLine> LinesOf(std::string_view text) {
+// Calls `each(kind, line)` for every line as the text cursor counts them:
+// LF, CR LF and CR each end one. Nothing is kept, so a text of millions of
+// empty lines costs no memory here.
+template <class Each>
+void ForEachLine(std::string_view text, Each each) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<TextLine> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
     const std::string_view line = text.substr(start, i - start);
-    lines.push_back({line, KindOf(line)});
+    each(KindOf(line), line);
     if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  return lines;
 }
 
 bool SetsItsVoice(std::string_view line) {
@@ -55,36 +52,49 @@ bool SetsItsVoice(std::string_view line) {
   return c == 'o' || c == 't' || c == 'l';
 }
 
+// Whether the text is of the form, and how many lines it has.
+struct FormCheck {
+  bool voicesOnLines = false;
+  std::size_t lines = 0;
+};
+
+FormCheck CheckForm(std::string_view text, std::size_t mostVoices) {
+  FormCheck check;
+  bool fits = text.find("/*") == std::string_view::npos;
+  std::size_t blocks = 0;
+  std::size_t voicesPerBlock = 0;
+  std::size_t inBlock = 0;  // command lines of the block at hand
+  const auto endBlock = [&] {
+    if (inBlock == 0) return;
+    if (++blocks == 1) voicesPerBlock = inBlock;
+    fits = fits && inBlock == voicesPerBlock;
+    inBlock = 0;
+  };
+  ForEachLine(text, [&](LineKind kind, std::string_view line) {
+    ++check.lines;
+    if (!fits || kind == LineKind::Comment) return;
+    if (kind == LineKind::Blank) return endBlock();
+    fits = line.find(';') == std::string_view::npos && (blocks > 0 || SetsItsVoice(line));
+    ++inBlock;
+  });
+  endBlock();
+  check.voicesOnLines = fits && blocks >= 2 && voicesPerBlock >= 2 && voicesPerBlock <= mostVoices;
+  return check;
+}
+
 }  // namespace
 
-std::vector<int> MmlVoiceOfLines(std::string_view text) {
-  if (text.find("/*") != std::string_view::npos) return {};
-  const std::vector<TextLine> lines = LinesOf(text);
-  std::vector<int> voices(lines.size() + 1, -1);
-  std::size_t blocks = 0;
-  int voicesPerBlock = 0;
-  int inBlock = 0;  // command lines of the block at hand
-  bool firstBlockSets = true;
-  const auto endBlock = [&] {
-    if (inBlock == 0) return true;
-    ++blocks;
-    if (blocks == 1) voicesPerBlock = inBlock;
-    const bool same = inBlock == voicesPerBlock;
-    inBlock = 0;
-    return same;
-  };
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const TextLine& line = lines[i];
-    if (line.kind == LineKind::Blank) {
-      if (!endBlock()) return {};
-      continue;
-    }
-    if (line.kind == LineKind::Comment) continue;
-    if (line.text.find(';') != std::string_view::npos) return {};
-    if (blocks == 0) firstBlockSets = firstBlockSets && SetsItsVoice(line.text);
-    voices[i + 1] = inBlock++;
-  }
-  if (!endBlock() || blocks < 2 || voicesPerBlock < 2 || !firstBlockSets) return {};
+std::vector<std::int16_t> MmlVoiceOfLines(std::string_view text, std::size_t mostVoices) {
+  const FormCheck check = CheckForm(text, mostVoices);
+  if (!check.voicesOnLines) return {};
+  std::vector<std::int16_t> voices;
+  voices.reserve(check.lines + 1);
+  voices.push_back(-1);  // lines count from 1
+  std::int16_t inBlock = 0;
+  ForEachLine(text, [&](LineKind kind, std::string_view) {
+    if (kind == LineKind::Blank) inBlock = 0;
+    voices.push_back(kind == LineKind::Commands ? inBlock++ : std::int16_t{-1});
+  });
   return voices;
 }
 
