@@ -125,9 +125,13 @@ bool ListInputChoices(const ConvertOptions& options, InputFormat format, const s
   };
   const Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, MelodyFormatOf(format), list);
   if (listed) {
+    bool any = false;
     for (const MelodyChoice& choice : listed->choices)
-      if (choice.noteCount > 0)
+      if (choice.noteCount > 0) {
         out << ToUtf8(ChoiceListLine(listed->kind, choice, choice.number == listed->proposed)) << '\n';
+        any = true;
+      }
+    if (!any) err << "tonarik-convert: " << name << ": 音符のあるものがありません\n";
     return true;
   }
   if (!melody) {

@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"ListParts", "printf 'c e g;>c d' > a.mml", "--list a.mml", "", 0,
                  "  パート 1\t\t\t3 音符\t中音域のド〜中音域のソ\n* パート 2\t\t\t2 音符\t高音域のド〜高音域のレ\n",
                  ""},
+        ToolCase{"ListOfNoNotes", "printf 'r;r' > a.mml", "--list a.mml", "", 0, "",
+                 "tonarik-convert: a.mml: 音符のあるものがありません\n"},
         ToolCase{"ListOfOneMelody", "printf 'x:o=4:c' > a.rtttl", "--list a.rtttl", "", 0, "",
                  "tonarik-convert: a.rtttl: 旋律は一つだけで、選ぶものはありません\n"},
         ToolCase{"ListOfACodeFile", "", "--list good.txt", "", 2, "",
