@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,6 +13,7 @@
 #endif
 
 #include "convert.h"
+#include "input_formats.h"
 #include "option_names.h"
 #include "output_file.h"
 #include "tone_renderer.h"
@@ -26,10 +28,6 @@ constexpr const char* UsageSuffix = "（--help で説明）\n";
 // The names the options take, in any case, and what each stands for.
 const std::map<std::string, InputEncoding> EncodingNames{{"cp932", InputEncoding::Cp932},
                                                          {"utf-8", InputEncoding::Utf8}};
-const std::map<std::string, InputFormat> FormatNames{{"midi", InputFormat::Midi},   {"mml", InputFormat::Mml},
-                                                     {"rtttl", InputFormat::Rtttl}, {"musicxml", InputFormat::MusicXml},
-                                                     {"abc", InputFormat::Abc},     {"audio", InputFormat::Recording},
-                                                     {"code", InputFormat::Code}};
 const std::map<std::string, Waveform> WaveformNames{
     {"square", Waveform::Square}, {"triangle", Waveform::Triangle}, {"sine", Waveform::Sine}};
 
@@ -46,6 +44,24 @@ std::string Description() {
          "終了状態: 0 成功、1 --check が問題を見つけた、2 使い方の誤りか、読めない・書けないファイル"
          "（入力が二つ以上なら一番悪いもの）。\n"
          "--notes、--keys、--check、--code、-o、-O のどれかを一つ以上選びます。";
+}
+
+// The names --from takes, in the order of the table of input formats.
+std::vector<std::string> FromNames() {
+  std::vector<std::string> names;
+  for (const InputFormatRow& row : InputFormats) names.emplace_back(row.optionName);
+  return names;
+}
+
+// "入力の形式: code（コード）、midi（MIDI）、…（既定は…）", from the same table.
+std::string FromDescription() {
+  std::string names;
+  for (const InputFormatRow& row : InputFormats) {
+    const std::string_view shown = row.format.melody ? RowOf(MelodyFormats, *row.format.melody).name : row.shownName;
+    names += (names.empty() ? "" : "、") + std::string(row.optionName) + "（" + std::string(shown) + "）";
+  }
+  return "入力の形式: " + names + "（既定は拡張子から。.txt やほかの名前なら中身から: " + InputMarksText() +
+         "。コードでも楽譜でもないものは読みません）";
 }
 
 // CLI11's own headings, in the language of the rest of the help.
@@ -89,11 +105,10 @@ void AddInputOptions(CLI::App& app, ConvertOptions& options) {
                  "入力の文字コード: cp932 か utf-8（既定はバイト順マーク、なければ中身から。ふつうは cp932）"),
              EncodingNames)
       ->type_name("cp932|utf-8");
-  TakesOneOf(app.add_option_function<InputFormat>(
-                 "--from", [&options](InputFormat format) { options.from = format; },
-                 "入力の形式: midi、mml、rtttl、musicxml、abc、audio（録音）、code（既定は拡張子から、"
-                 "MThd で始まれば MIDI、ほかはコード）"),
-             FormatNames)
+  app.add_option_function<std::string>(
+         "--from", [&options](const std::string& name) { options.from = InputFormatNamed(name)->format; },
+         FromDescription())
+      ->transform(OneOf("--from", FromNames()))
       ->type_name("FORMAT");
   app.add_option("--track", options.track,
                  "MIDI ファイルから読むトラックの番号（1 から。既定はメロディらしいトラック）")
