@@ -99,7 +99,7 @@ void MainWindow::openCodeFileAt(const QString& path) {
         failure = content.failure;
         if (failure) return;
         const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
-        format = InputFormatOf(chosen->path.toStdString(), bytes);
+        format = InputFormatOf(path.toStdString(), bytes);
         if (!format) failure = QtText(format.error());
         if (!format || !format->isCode()) return;
         try {
