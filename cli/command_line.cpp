@@ -16,6 +16,7 @@
 #include "input_formats.h"
 #include "option_names.h"
 #include "output_file.h"
+#include "timbres.h"
 #include "tone_renderer.h"
 #include "usage_errors.h"
 
@@ -28,8 +29,6 @@ constexpr const char* UsageSuffix = "（--help で説明）\n";
 // The names the options take, in any case, and what each stands for.
 const std::map<std::string, InputEncoding> EncodingNames{{"cp932", InputEncoding::Cp932},
                                                          {"utf-8", InputEncoding::Utf8}};
-const std::map<std::string, Waveform> WaveformNames{
-    {"square", Waveform::Square}, {"triangle", Waveform::Triangle}, {"sine", Waveform::Sine}};
 
 std::string Description() {
   return "着信メロディの入力コード（コードページ 932 か UTF-8 のテキストファイル）か楽譜を読み、"
@@ -145,6 +144,34 @@ void AddOutputOptions(CLI::App& app, ConvertOptions& options) {
   app.add_option("--title", options.title, "楽譜の曲名（既定は入力の名前から拡張子を除いたもの）")->type_name("TEXT");
 }
 
+// The names --wave takes, from the table of timbres, and what it tells of them.
+std::vector<std::string> WaveNames() {
+  std::vector<std::string> names;
+  for (const TimbreRow& row : Timbres) names.emplace_back(row.optionName);
+  return names;
+}
+
+const TimbreRow* TimbreNamed(const std::string& name) {
+  for (const TimbreRow& row : Timbres)
+    if (row.optionName == name) return &row;
+  return nullptr;
+}
+
+std::string WaveTypeName() {
+  std::string names;
+  for (const TimbreRow& row : Timbres) names += (names.empty() ? "" : "|") + std::string(row.optionName);
+  return names;
+}
+
+// "音声ファイルの音色と MIDI の楽器: square（矩形波、既定）、…".
+std::string WaveDescription() {
+  std::string text;
+  for (const TimbreRow& row : Timbres)
+    text += (text.empty() ? "" : "、") + std::string(row.optionName) + "（" + std::string(row.shownName) +
+            (&row == &Timbres.front() ? "、既定）" : "）");
+  return "音声ファイルの音色と MIDI の楽器: " + text;
+}
+
 // How a score or an audio file sounds.
 void AddSoundOptions(CLI::App& app, ConvertOptions& options) {
   app.add_option_function<int>(
@@ -153,11 +180,11 @@ void AddSoundOptions(CLI::App& app, ConvertOptions& options) {
          "録音ではリズムを合わせるテンポ（既定は録音から推定）")
       ->check(NumberFrom("--tempo", MinTempoBpm, MaxTempoBpm))
       ->type_name("BPM");
-  TakesOneOf(
-      app.add_option("--wave", options.tone.waveform,
-                     "音声ファイルの音色と MIDI の楽器: square（矩形波、既定）、triangle（三角波）、sine（正弦波）"),
-      WaveformNames)
-      ->type_name("square|triangle|sine");
+  app.add_option_function<std::string>(
+         "--wave", [&options](const std::string& name) { options.tone.waveform = TimbreNamed(name)->waveform; },
+         WaveDescription())
+      ->transform(OneOf("--wave", WaveNames()))
+      ->type_name(WaveTypeName());
 }
 
 bool StandardOutputIsTerminal() {
