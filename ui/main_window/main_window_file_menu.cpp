@@ -191,8 +191,10 @@ void MainWindow::writeCodeFile() {
       failure = QString::fromLocal8Bit(bytes.error());
     else if (const auto allowed = CodeFileSizeAllowed(bytes->size()); !allowed)
       failure = QString::fromStdString(allowed.error());
-    else
-      failure = m_files.writeFile(m_saveFileName, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    else if (const auto written =
+                 m_files.writeFile(m_saveFileName, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+             !written)
+      failure = written.error();
   } catch (const std::exception& error) {
     failure = QString::fromStdString(ExceptionText(error));
   }

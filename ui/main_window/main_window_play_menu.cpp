@@ -271,9 +271,9 @@ void MainWindow::exportAudio() {
               return report(static_cast<double>(written) / static_cast<double>(total));
             });
             // Through the file service, as the save goes: one seam for every write.
-            if (writer)
-              failure = m_files.writeFileWith(path, *writer);
-            else
+            if (writer) {
+              if (auto written = m_files.writeFileWith(path, *writer); !written) failure = written.error();
+            } else
               failure = QString::fromStdString(writer.error());
           });
     }
