@@ -585,7 +585,9 @@ TEST(ToolHelp, IsJapaneseAndNamesEveryOption) {
         "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title",
         "読める形式: コード（.txt ほか）、MIDI（.mid .midi）、MML（.mml）、RTTTL（.rtttl）",
         "書き出せる形式: コード（.txt）、MIDI（.mid .midi）、MusicXML（.musicxml .xml）", "iMelody（.imy）",
-        "ABC（.abc）", "MP3（.mp3）"}) {
+        "ABC（.abc）", "MP3（.mp3）",
+        // --from and --wave from their tables.
+        "code（コード）、midi（MIDI）", "MThd で始まれば MIDI", "square（矩形波、既定）、triangle（三角波）"}) {
     EXPECT_NE(run.out.find(piece), std::string::npos) << piece;
   }
 }
