@@ -48,7 +48,8 @@ constexpr int FirstFormatFilterIndex = 1;
 // Far beyond any melody; it keeps a wrong choice from filling the memory.
 // A recording is bounded by its ten minutes rather than its size.
 constexpr qint64 MaxMelodyFileBytes = qint64{16} * 1024 * 1024;
-const QString CodeFileToOpen = QStringLiteral("コードのファイルのようです。「開く」で開いてください");
+const QString CodeFileToOpen =
+    QStringLiteral("コードのファイルのようです（コードは「開く」で、MML などは形式を選んで読み込んでください）");
 // 試聴 plays the opening of the chosen one, enough to know it.
 constexpr double PreviewSeconds = 15;
 

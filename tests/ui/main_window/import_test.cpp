@@ -350,8 +350,9 @@ class ImportTest : public QObject {
     QTest::newRow("MML") << u"bad.mml"_qs << QByteArray("c d3") << u"1行4列: 音の長さ 3 は使えません"_qs;
     QTest::newRow("RTTTL") << u"bad.rtttl"_qs << QByteArray("no colon") << u"1行9列: 名前の後の「:」がありません"_qs;
     QTest::newRow("no audio") << u"bad.wav"_qs << QByteArray("no audio at all") << u"音声ファイルとして読めません"_qs;
-    QTest::newRow("a code file") << u"code.txt"_qs << QByteArray("1　　2")
-                                 << u"コードのファイルのようです。「開く」で開いてください"_qs;
+    QTest::newRow("a code file")
+        << u"code.txt"_qs << QByteArray("1　　2")
+        << u"コードのファイルのようです（コードは「開く」で、MML などは形式を選んで読み込んでください）"_qs;
     QTest::newRow("a PDF") << u"sheet.txt"_qs << QByteArray("%PDF-1.4\n")
                            << u"PDF 文書のようです。コードでも、読める楽譜や録音でもありません"_qs;
     QTest::newRow("silence") << u"quiet.wav"_qs << RecordingOf({{7, 0, 0, 4}}, 120)
