@@ -103,8 +103,11 @@ bool IsMpegFrame(std::string_view bytes) {
   return sync && layer && rates;
 }
 
+// The audio files the analysis reads (through libsndfile, which tells them
+// by the same marks): WAV, AIFF, FLAC, Ogg (Vorbis and Opus), MP3.
 bool IsRecording(std::string_view bytes) {
-  return IsChunkFile(bytes, "RIFF", "WAVE") || bytes.starts_with("fLaC") || bytes.starts_with("OggS") ||
+  return IsChunkFile(bytes, "RIFF", "WAVE") || IsChunkFile(bytes, "FORM", "AIFF") ||
+         IsChunkFile(bytes, "FORM", "AIFC") || bytes.starts_with("fLaC") || bytes.starts_with("OggS") ||
          bytes.starts_with("ID3") || IsMpegFrame(bytes);
 }
 
@@ -114,15 +117,13 @@ struct ForeignKind {
   bool (*matches)(std::string_view bytes);
 };
 
-constexpr std::array<ForeignKind, 12> ForeignKinds = {{
+constexpr std::array<ForeignKind, 11> ForeignKinds = {{
     {"PDF 文書", [](std::string_view b) { return b.starts_with("%PDF-"); }},
     {"PNG 画像", [](std::string_view b) { return b.starts_with("\x89PNG\r\n\x1A\n"); }},
     {"JPEG 画像", [](std::string_view b) { return b.starts_with("\xFF\xD8\xFF"); }},
     {"GIF 画像", [](std::string_view b) { return b.starts_with("GIF87a") || b.starts_with("GIF89a"); }},
     {"WebP 画像", [](std::string_view b) { return IsChunkFile(b, "RIFF", "WEBP"); }},
     {"AVI 動画", [](std::string_view b) { return IsChunkFile(b, "RIFF", "AVI "); }},
-    {"AIFF の音声",
-     [](std::string_view b) { return IsChunkFile(b, "FORM", "AIFF") || IsChunkFile(b, "FORM", "AIFC"); }},
     {"MP4 の音声か動画", [](std::string_view b) { return b.size() >= 12 && b.substr(4, 4) == "ftyp"; }},
     {"zip 圧縮ファイル", [](std::string_view b) { return b.starts_with(Zip) || b.starts_with(EmptyZip); }},
     {"gzip 圧縮ファイル", [](std::string_view b) { return b.starts_with("\x1F\x8B"); }},
@@ -246,7 +247,7 @@ const std::array<InputFormatRow, 7> InputFormats = {{
     {{MelodyFormat::Rtttl}, "rtttl", "RTTTL の着メロ", "「名前:d=4,o=5,b=125:」で始まれば RTTTL", IsRtttl},
     {{MelodyFormat::MusicXml}, "musicxml", "MusicXML の楽譜", "<?xml か MusicXML の zip なら MusicXML", IsMusicXml},
     {{MelodyFormat::Abc}, "abc", "ABC の楽譜", "X: で始まる行があれば ABC", IsAbc},
-    {{MelodyFormat::Recording}, "audio", "音声ファイル", "WAV、FLAC、Ogg、MP3 の印があれば録音", IsRecording},
+    {{MelodyFormat::Recording}, "audio", "音声ファイル", "WAV、AIFF、FLAC、Ogg、MP3 の印があれば録音", IsRecording},
 }};
 
 const InputFormatRow* InputFormatNamed(std::string_view optionName) {

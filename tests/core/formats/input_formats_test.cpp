@@ -36,6 +36,12 @@ TEST(InputFormatOf, ByTheNameThenByTheBytes) {
        MelodyFormat::MusicXml},
       {"WAV", "take", std::string("RIFF\x24\0\0\0WAVEfmt ", 16) + std::string(64, '\0'), MelodyFormat::Recording},
       {"FLAC", "take", "fLaC" + binary, MelodyFormat::Recording},
+      {"AIFF", "take",
+       std::string("FORM\0\0\0\x40"
+                   "AIFFCOMM",
+                   16) +
+           binary,
+       MelodyFormat::Recording},
       {"MP3 with its tag", "take", "ID3\x04" + binary, MelodyFormat::Recording},
       {"MP3 frame", "take", "\xFF\xFB\x90\x64" + binary, MelodyFormat::Recording},
       {"code", "a.txt", "4×6　　*×3　　1", std::nullopt},
