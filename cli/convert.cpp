@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -193,13 +194,10 @@ int MadeFolder(const std::filesystem::path& folder) {
   if (std::filesystem::exists(folder, error)) return ENOTDIR;
   std::error_code ignored;
   if (std::filesystem::create_directories(folder, error) || std::filesystem::is_directory(folder, ignored)) return 0;
-    // The library's code is an errno value on POSIX systems; elsewhere the
-    // common reason stands for it.
-#ifdef _WIN32
-  return EACCES;
-#else
-  return error.value() != 0 ? error.value() : EACCES;
-#endif
+  // As an errno value where the library knows one (every POSIX code, the
+  // usual Windows ones); else the most likely reason.
+  const std::error_condition condition = error.default_error_condition();
+  return condition.category() == std::generic_category() && condition.value() != 0 ? condition.value() : EACCES;
 }
 
 }  // namespace
