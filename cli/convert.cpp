@@ -264,6 +264,7 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     ReportFailure(err, name, *stream.failure());
     return Failure;
   }
+  if (options.list) return Flushed(ListInputChoices(options, *format, bytes, out, err) ? Success : Failure, out, err);
   if (!format->isCode()) return ConvertMelody(options, *format->melody, bytes, out, err);
   const EncodingChoice choice = CodeTextEncoding(bytes, options.inputEncoding);
   if (choice.fromContent)
