@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "audio_input.h"
-#include "audio_output.h"
 #include "background_task.h"
 #include "code_note.h"
 #include "entry_composer.h"
@@ -21,6 +20,7 @@
 #include "note_tables.h"
 #include "recorded_melody.h"
 #include "recording_tempo.h"
+#include "sound_output.h"
 #include "tone_renderer.h"
 
 namespace tonarik {
