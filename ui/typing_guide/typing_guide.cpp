@@ -22,7 +22,7 @@ const QString WindowTitle = QStringLiteral("入力ガイド");
 const QString SoundCheck = QStringLiteral("音を鳴らす");
 const QString PreviousButton = QStringLiteral("◀ 前へ");
 const QString NextButton = QStringLiteral("次へ ▶");
-const QString NumberText = QStringLiteral("%1 / %2 音符");
+const QString NumberText = QStringLiteral("%1 / %2");
 const QString PressCountText = QStringLiteral("押した回数 %1 / %2");
 const QString OrderText = QStringLiteral("押す順: %1");
 const QString ProblemLead = QStringLiteral("読み飛ばすところ ");
@@ -96,6 +96,7 @@ TypingGuide::TypingGuide(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(m_problem);
   layout->addLayout(controls);
   layout->addWidget(hint);
+  m_counts = QtText(EntryCountText({}));
   showCurrent();
 }
 
@@ -108,6 +109,7 @@ void TypingGuide::setReading(const CodeReading& reading) {
   notes.reserve(m_reading.entries.size());
   for (const CodeEntry& entry : m_reading.entries) notes.push_back(entry.note);
   m_presses = EntryPressesOf(notes);
+  m_counts = QtText(EntryCountText(CountEntries(notes)));
   m_pressesBefore = PressesBefore(m_presses);
   m_problemAt = FirstProblemOfEntries(m_reading);
   m_current = -2;  // so that go() tells the entry even where its index stays
@@ -174,7 +176,7 @@ void TypingGuide::showCurrent() {
   const std::int64_t total = m_pressesBefore.empty() ? 0 : m_pressesBefore.back();
   if (m_current < 0 || m_current >= count) {
     m_name->setText(NoEntries);
-    m_number->setText(NumberText.arg(0).arg(count));
+    m_number->setText(NumberText.arg(0).arg(m_counts));
     m_pressCount->setText(PressCountText.arg(0).arg(total));
     m_keypad->setPresses({});
     m_order->clear();
@@ -186,7 +188,7 @@ void TypingGuide::showCurrent() {
   const auto index = static_cast<std::size_t>(m_current);
   const EntryPresses& presses = m_presses[index];
   m_name->setText(QtText(EntryName(m_reading.entries[index].note)));
-  m_number->setText(NumberText.arg(m_current + 1).arg(count));
+  m_number->setText(NumberText.arg(m_current + 1).arg(m_counts));
   m_pressCount->setText(PressCountText.arg(m_pressesBefore[index]).arg(total));
   m_keypad->setPresses(presses.presses);
   m_order->setText(OrderText.arg(QtText(CompactPresses(presses.presses))));

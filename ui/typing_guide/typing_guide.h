@@ -67,6 +67,7 @@ class TypingGuide final : public QWidget {
   CodeReading m_reading;
   std::vector<EntryPresses> m_presses;
   std::vector<std::int64_t> m_pressesBefore;
+  QString m_counts;  // the entries, notes and rests, as EntryCountText says them
   std::vector<int> m_problemAt;
   int m_current = -1;
 
