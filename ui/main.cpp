@@ -1,13 +1,20 @@
 // The program: sets up the application and shows the main window.
 #include <QApplication>
+#include <cstdio>
 
 #include "application_setup.h"
 #include "file_service.h"
 #include "main_window.h"
+#include "program_command_line.h"
 #include "shell_service.h"
 #include "state_folder.h"
 
 int main(int argc, char* argv[]) {
+  // Before QApplication, which without a display would only abort.
+  if (const auto answer = tonarik::ProgramCommandLineAnswer({argv + 1, argv + argc})) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
   QApplication app(argc, argv);
   tonarik::SetUpApplication(app);
   auto shell = tonarik::MakeSystemShellService();

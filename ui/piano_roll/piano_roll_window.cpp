@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "code_document.h"
+#include "piano_roll_accessible.h"
 #include "piano_roll_view.h"
 
 namespace tonarik {
@@ -20,6 +21,7 @@ PianoRollWindow::PianoRollWindow(CodeDocument& document, std::function<NoteChoic
     : QWidget(parent, Qt::Window), m_document(document), m_palette(std::move(palette)),
       m_view(new PianoRollView(document, this)), m_status(new QLabel(this)) {
   setObjectName(QStringLiteral("PianoRoll"));
+  InstallPianoRollAccessibility();
   setWindowTitle(Title);
   // Beside the main window, not holding the program open once it is closed.
   setAttribute(Qt::WA_QuitOnClose, false);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "keypad_accessible.h"
 #include "keypad_widget.h"
 #include "press_sheet.h"
 #include "qt_text.h"
@@ -36,6 +37,7 @@ constexpr double NameScale = 1.8;
 TypingGuide::TypingGuide(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(WindowTitle);
   setObjectName(QStringLiteral("TypingGuide"));
+  InstallKeypadAccessibility();
   setFocusPolicy(Qt::StrongFocus);
 
   m_name = new QLabel(this);
