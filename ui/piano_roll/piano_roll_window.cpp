@@ -13,6 +13,7 @@ namespace tonarik {
 namespace {
 
 const QString Title = QStringLiteral("ピアノロール");
+const QString StatusName = QStringLiteral("ピアノロールの状態");
 constexpr QSize StartSize(920, 620);
 
 }  // namespace
@@ -26,6 +27,7 @@ PianoRollWindow::PianoRollWindow(CodeDocument& document, std::function<NoteChoic
   // Beside the main window, not holding the program open once it is closed.
   setAttribute(Qt::WA_QuitOnClose, false);
   m_status->setObjectName(QStringLiteral("rollStatus"));
+  m_status->setAccessibleName(StatusName);
   m_status->setContentsMargins(6, 2, 6, 4);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
