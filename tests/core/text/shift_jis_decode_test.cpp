@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"InvalidInsideLongRunKeepsTheRest",
                                  "\x81\x40\x81\x40\x85\x40\x81\x40"
                                  "1",
-                                 u"\u3000\u3000\uFFFD\u30001", 1}));
+                                 u"\u3000\u3000\uFFFD\u30001", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodeFileText, ReadsBackWhatCodeFileBytesWrote) {
   const std::u16string text = u"1　　→　　1\n*×2　　ド休①\n\n0　　*×4\u0080\uF8F0\uF8F3";

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                                u"\uFFFD1\uFFFD", 2},
                       Utf8Case{"SurrogateAndOverlongRefused", "\xED\xA0\x80\xE0\x80\x80",
                                u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 6},
-                      Utf8Case{"PastTheLastCodePoint", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", 4}));
+                      Utf8Case{"PastTheLastCodePoint", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToUtf8, WritesPairsAndReplacesLoneHalves) {
   EXPECT_EQ(ToUtf8(u"ファ 休\U0001F3B5"), "\xE3\x83\x95\xE3\x82\xA1 \xE4\xBC\x91\xF0\x9F\x8E\xB5");
