@@ -1,5 +1,7 @@
 // The program: sets up the application and shows the main window.
 #include <QApplication>
+#include <QStringList>
+#include <QTimer>
 #include <cstdio>
 
 #include "application_setup.h"
@@ -23,5 +25,9 @@ int main(int argc, char* argv[]) {
   tonarik::MainWindow window(*shell, *files);
   window.keepUnsavedCodeIn(*state);
   window.show();
+  // The file a desktop or a terminal gives, once the window is up, so that
+  // its messages and progress have a window to stand on.
+  if (const QStringList files = app.arguments().mid(1); !files.isEmpty())
+    QTimer::singleShot(0, &window, [&window, file = files.front()] { window.openGivenFile(file); });
   return app.exec();
 }

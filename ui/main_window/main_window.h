@@ -92,6 +92,11 @@ class MainWindow : public QMainWindow {
   // and when the window goes (main_window_unsaved_code.cpp).
   void keepUnsavedCodeIn(const StateFolder& folder);
 
+  // A file given on the command line, as a file manager's 「開く」 gives it:
+  // a melody file (by its name) read in as 読み込み reads it, any other
+  // file opened as 開く opens a code file, with the same messages.
+  void openGivenFile(const QString& path);
+
  public slots:
   void enterNote();
 
@@ -138,6 +143,8 @@ class MainWindow : public QMainWindow {
   void showProblems(const std::vector<CodeProblem>& problems, const QString& statusWithoutProblems);
   void codeTextEdited();
   // Imports the melody in `bytes`, read from `chosen` (main_window_import_command.cpp).
+  void openCodeFileAt(const ChosenFile& chosen);
+  void importMelodyFrom(const ChosenFile& chosen);
   void importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes);
   // Where the export dialog starts: see "Where files go" in the README.
   QString exportProposal() const;

@@ -1,4 +1,5 @@
-// The file menu: open a code file, save the code text, exit.
+// The file menu: open a code file (or one given on the command line), save
+// the code text, exit.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -56,10 +57,20 @@ QString OpenedStatus(const CodeReading& reading, std::size_t invalidSequences) {
 }  // namespace
 
 void MainWindow::openCodeFile() {
-  const auto chosen =
-      m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, DialogStartFolder(m_saveFileName));
-  if (!chosen) return;
+  if (const auto chosen =
+          m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, DialogStartFolder(m_saveFileName)))
+    openCodeFileAt(*chosen);
+}
 
+void MainWindow::openGivenFile(const QString& path) {
+  const ChosenFile given{QFileInfo(path).absoluteFilePath(), -1};
+  if (MelodyFormatOfFileName(given.path.toStdString()))
+    importMelodyFrom(given);
+  else
+    openCodeFileAt(given);
+}
+
+void MainWindow::openCodeFileAt(const ChosenFile& chosen) {
   // Reading, decoding and reading the code off the GUI thread: a large file
   // takes a while, and the dialog offers キャンセル.
   FileContent content;
@@ -68,8 +79,8 @@ void MainWindow::openCodeFile() {
   DecodedText decoded;
   CodeReading reading;
   const bool finished = RunWithProgress(
-      this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(chosen->path).fileName()), [&](const ProgressReport&) {
-        content = m_files.readFile(chosen->path, static_cast<qint64>(MaxCodeFileBytes));
+      this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(chosen.path).fileName()), [&](const ProgressReport&) {
+        content = m_files.readFile(chosen.path, static_cast<qint64>(MaxCodeFileBytes));
         failure = content.failure;
         if (failure) return;
         const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
@@ -93,7 +104,7 @@ void MainWindow::openCodeFile() {
   if (failure) {
     QMessageBox::warning(
         this, OpenDialogTitle,
-        QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(chosen->path), *failure));
+        QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(chosen.path), *failure));
     return;
   }
   // A MIDI file or other data would fill the box with noise; it may be
@@ -101,7 +112,7 @@ void MainWindow::openCodeFile() {
   if (noCodeText) {
     if (QMessageBox::question(this, OpenDialogTitle, ScoreQuestion, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::Yes) == QMessageBox::Yes)
-      importMelodyFile(ChosenFile{chosen->path, -1}, content.bytes);
+      importMelodyFile(ChosenFile{chosen.path, -1}, content.bytes);
     return;
   }
 
@@ -114,8 +125,8 @@ void MainWindow::openCodeFile() {
   // After the Change handler has run for the new text: the next press must
   // follow the last entry of the file.
   m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
-  m_saveFileName = chosen->path;
-  codeFileSavedOrOpened(chosen->path);
+  m_saveFileName = chosen.path;
+  codeFileSavedOrOpened(chosen.path);
   m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(),
                  ProblemListText(reading.problems));
 

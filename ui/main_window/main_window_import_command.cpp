@@ -96,19 +96,22 @@ void MainWindow::importMelody() {
   // the last melody came from.
   const QString folder =
       m_importFileName.isEmpty() ? DialogStartFolder(m_saveFileName) : QFileInfo(m_importFileName).absolutePath();
-  const auto chosen = m_files.askOpenFileName(this, ImportDialogTitle, ImportDialogFilters(), folder);
-  if (!chosen) return;
-  m_importFileName = chosen->path;
+  if (const auto chosen = m_files.askOpenFileName(this, ImportDialogTitle, ImportDialogFilters(), folder))
+    importMelodyFrom(*chosen);
+}
+
+void MainWindow::importMelodyFrom(const ChosenFile& chosen) {
+  m_importFileName = chosen.path;
   FileContent content;
-  if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(chosen->path).fileName()),
+  if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(chosen.path).fileName()),
                        [&](const ProgressReport&) {
-                         const bool recording = FormatByName(*chosen) == MelodyFormat::Recording;
+                         const bool recording = FormatByName(chosen) == MelodyFormat::Recording;
                          content = m_files.readFile(
-                             chosen->path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
+                             chosen.path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
                        }))
     return m_ui->Label7->setText(ImportCancelledStatus);
-  if (content.failure) return RefuseImport(this, chosen->path, *content.failure);
-  importMelodyFile(*chosen, content.bytes);
+  if (content.failure) return RefuseImport(this, chosen.path, *content.failure);
+  importMelodyFile(chosen, content.bytes);
 }
 
 void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes) {

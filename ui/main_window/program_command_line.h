@@ -12,7 +12,7 @@ namespace tonarik {
 
 // The text to print and end with for --help, -h or --version as the only
 // argument; nothing for any other command line, which Qt then reads (its
-// -platform and the like).
+// -platform and the like), leaving the file to open.
 std::optional<std::string> ProgramCommandLineAnswer(const std::vector<std::string_view>& arguments);
 
 }  // namespace tonarik
