@@ -265,9 +265,9 @@ struct VoiceCase {
 
 void PrintTo(const VoiceCase& c, std::ostream* os) { *os << c.name; }
 
-class MidiTrackVoiceNotes : public ::testing::TestWithParam<VoiceCase> {};
+class TrackVoiceNotes : public ::testing::TestWithParam<VoiceCase> {};
 
-TEST_P(MidiTrackVoiceNotes, GivesTheHighestSoundingNote) {
+TEST_P(TrackVoiceNotes, KeepsTheTopNote) {
   const MidiReading reading = ReadMidi(OneTrack(GetParam().track.events()));
   ASSERT_TRUE(reading) << Narrow(reading.error().message);
   const MelodyVoice voice = MidiTrackVoice(*reading, 1);
@@ -276,7 +276,7 @@ TEST_P(MidiTrackVoiceNotes, GivesTheHighestSoundingNote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Overlaps, MidiTrackVoiceNotes,
+    Overlaps, TrackVoiceNotes,
     ::testing::Values(
         VoiceCase{"BeatsFromTicks", Track().melody(0, {{60, 96}, {0, 48}, {62, 24}}), {{60, 0, 1}, {62, 1.5, 0.25}}, 0},
         VoiceCase{"ChordGivesItsTopNote",

@@ -69,15 +69,15 @@ void TypingGuideTest::showsTheEntryItsKeysAndTheCounts_data() {
   QTest::addColumn<QString>("number");
   QTest::addColumn<QString>("pressCount");
   QTest::addColumn<QString>("order");
-  QTest::newRow("first") << 0 << u"ド 中音域 4分"_qs << u"1 / 6（音符 5・休符 1）"_qs << u"押した回数 0 / 25"_qs
+  QTest::newRow("first") << 0 << u"ド 中音域 4分"_qs << u"1 / 6（音符 4・休符 2）"_qs << u"押した回数 0 / 25"_qs
                          << u"押す順: 1"_qs;
-  QTest::newRow("repeat") << 1 << u"ド 中音域 8分"_qs << u"2 / 6（音符 5・休符 1）"_qs << u"押した回数 1 / 25"_qs
+  QTest::newRow("repeat") << 1 << u"ド 中音域 8分"_qs << u"2 / 6（音符 4・休符 2）"_qs << u"押した回数 1 / 25"_qs
                           << u"押す順: → 1 *×2"_qs;
-  QTest::newRow("low") << 2 << u"ミ 低音域 付点8分"_qs << u"3 / 6（音符 5・休符 1）"_qs << u"押した回数 5 / 25"_qs
+  QTest::newRow("low") << 2 << u"ミ 低音域 付点8分"_qs << u"3 / 6（音符 4・休符 2）"_qs << u"押した回数 5 / 25"_qs
                        << u"押す順: 3×2 *"_qs;
-  QTest::newRow("sharp") << 3 << u"ファ #あり 高音域 16分"_qs << u"4 / 6（音符 5・休符 1）"_qs
+  QTest::newRow("sharp") << 3 << u"ファ #あり 高音域 16分"_qs << u"4 / 6（音符 4・休符 2）"_qs
                          << u"押した回数 8 / 25"_qs << u"押す順: 4×6 *×3"_qs;
-  QTest::newRow("rest") << 5 << u"休 付点8分"_qs << u"6 / 6（音符 5・休符 1）"_qs << u"押した回数 22 / 25"_qs
+  QTest::newRow("rest") << 5 << u"休 付点8分"_qs << u"6 / 6（音符 4・休符 2）"_qs << u"押した回数 22 / 25"_qs
                         << u"押す順: → 0 *"_qs;
 }
 
@@ -149,7 +149,7 @@ void TypingGuideTest::followsAnEdit() {
   guide->setReading(ReadCode(u"5　　6　　" + WorkedExample));
   QCOMPARE(guide->currentEntry(), 4);
   QCOMPARE(label("entryName").text(), u"ミ 低音域 付点8分"_qs);
-  QCOMPARE(label("entryNumber").text(), u"5 / 8（音符 7・休符 1）"_qs);
+  QCOMPARE(label("entryNumber").text(), u"5 / 8（音符 6・休符 2）"_qs);
   QCOMPARE(label("pressCount").text(), u"押した回数 7 / 27"_qs);
   // The entry itself deleted: the one after it.
   guide->setReading(ReadCode(u"5　　6　　1　　→　　1　　*×2　　4×6　　*×3"));
