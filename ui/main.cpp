@@ -25,6 +25,7 @@ int main(int argc, char* argv[]) {
   tonarik::MainWindow window(*shell, *files);
   window.keepUnsavedCodeIn(*state);
   window.show();
+  window.rememberIn(*state);
   // The file a desktop or a terminal gives, once the window is up, so that
   // its messages and progress have a window to stand on.
   if (const QStringList files = app.arguments().mid(1); !files.isEmpty())

@@ -5,8 +5,8 @@
 #include <QScrollBar>
 
 #include "accessible_items.h"
+#include "note_names.h"
 #include "piano_roll_view.h"
-#include "press_sheet.h"
 #include "qt_text.h"
 
 namespace tonarik {
@@ -20,7 +20,7 @@ AccessibleItems RollItems(PianoRollView* view) {
   AccessibleItems items;
   items.count = [entries] { return static_cast<int>(entries().size()); };
   items.name = [entries](int i) {
-    return EntryNameText.arg(i + 1).arg(QtText(EntryName(entries()[static_cast<std::size_t>(i)].note)));
+    return EntryNameText.arg(i + 1).arg(QtText(NoteNameText(entries()[static_cast<std::size_t>(i)].note)));
   };
   // The view draws in its viewport, below and beside which lie its rulers.
   items.rect = [view](int i) { return view->entryRect(i).translated(view->viewport()->geometry().topLeft()); };
