@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "code_document.h"
@@ -17,6 +18,8 @@ namespace {
 
 const QString Title = QStringLiteral("ピアノロール");
 const QString StatusName = QStringLiteral("ピアノロールの状態");
+const QString ToolsName = QStringLiteral("ピアノロールのボタン");
+const QString MoreToolsName = QStringLiteral("ほかのボタン");
 const QString AuditionText = QStringLiteral("音を鳴らす");
 const QString AuditionTip = QStringLiteral("クリックした音符や変えた音符を鳴らします");
 constexpr QSize StartSize(920, 620);
@@ -42,6 +45,10 @@ PianoRollWindow::PianoRollWindow(CodeDocument& document, std::function<NoteChoic
   auto* tools = new QToolBar(this);
   tools->setObjectName(QStringLiteral("rollTools"));
   tools->addAction(m_audition);
+  tools->setAccessibleName(ToolsName);
+  // The button a narrow tool bar shows for what no longer fits.
+  if (auto* more = tools->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    more->setAccessibleName(MoreToolsName);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

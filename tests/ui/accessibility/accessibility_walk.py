@@ -61,8 +61,9 @@ def check_names(window):
         if node.getRoleName() == "list" and parent.getRoleName() == "combo box":
             continue
         if node.getRoleName() in CONTROL_ROLES and not node.name.strip():
+            showing = node.getState().contains(pyatspi.STATE_SHOWING)
             failures.append(f"{window.name}: a {node.getRoleName()} without a name (in {parent.getRoleName()} "
-                            f"[{parent.name}])")
+                            f"[{parent.name}]{'' if showing else ', hidden'})")
 
 
 def act(node, action):
