@@ -7,14 +7,16 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Roles a user acts on or reads as a value; labels are names themselves,
-# panels and fillers only hold the rest, and Qt's scroll bars are read by
-# their orientation and value.
+# panels and fillers only hold the rest, Qt's scroll bars are read by their
+# orientation and value, and images only adorn (the logo is named all the
+# same).
 CONTROL_ROLES = {
     "push button", "toggle button", "check box", "radio button", "combo box", "list", "list item",
     "menu item", "check menu item", "radio menu item", "text", "entry", "spin button", "slider",
-    "table", "table cell", "page tab", "progress bar", "image",
+    "table", "table cell", "page tab", "progress bar",
 }
 failures = []
 
@@ -74,6 +76,16 @@ def act(node, action):
     actions.doAction(names.index(action))
 
 
+def open_modal(app, item, title):
+    """Opens a modal window from a menu item. Its own event loop holds the
+    reply to the action that opened it, so the action is left unanswered."""
+    try:
+        act(item, "Press")
+    except GLib.GError:
+        pass
+    return frame(app, title)
+
+
 def text_of(node):
     text = node.queryText()
     return text.getText(0, text.characterCount)
@@ -119,12 +131,27 @@ def main_path(app):
     wait_for("the guide on the second entry", lambda: find(guide, "label", "2 / 2（音符 2・休符 0）"))
 
 
+def dialogs(app):
+    main = frame(app, "Tonarik 1.5")
+    sing_in = open_modal(app, find(main, "menu item", "歌って入力(R)..."), "歌って入力")
+    check_names(sing_in)
+    # Without a microphone (as under CI) a message says so instead.
+    close = find(sing_in, "push button", "閉じる") or find(sing_in, "push button", "OK")
+    act(close, "Press")
+    # Last, since only a click on it closes it.
+    check_names(open_modal(app, find(main, "menu item", "バージョン情報(V)"), "Form1"))
+
+
 def main():
     program = subprocess.Popen([sys.argv[1]])
     try:
         app = wait_for("tonarik on the accessibility bus", lambda: next(
             (a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "tonarik"), None))
+        # A call that gets no answer in a second has none coming, also
+        # while the program is still starting.
+        pyatspi.setTimeout(1000, 1000)
         main_path(app)
+        dialogs(app)
     finally:
         program.terminate()
         program.wait(10)
