@@ -19,6 +19,10 @@ CONTROL_ROLES = {
     "table", "table cell", "page tab", "progress bar",
 }
 failures = []
+# How long a call waits for its answer: long enough for a loaded machine;
+# the action that opens a modal window gets none until the window closes.
+ANSWER_MS = 10000
+ANSWER_FOR_MODAL_MS = 1000
 
 
 def wait_for(what, find, seconds=20):
@@ -79,10 +83,13 @@ def act(node, action):
 def open_modal(app, item, title):
     """Opens a modal window from a menu item. Its own event loop holds the
     reply to the action that opened it, so the action is left unanswered."""
+    pyatspi.setTimeout(ANSWER_FOR_MODAL_MS, ANSWER_FOR_MODAL_MS)
     try:
         act(item, "Press")
     except GLib.GError:
         pass
+    finally:
+        pyatspi.setTimeout(ANSWER_MS, ANSWER_MS)
     return frame(app, title)
 
 
@@ -147,9 +154,7 @@ def main():
     try:
         app = wait_for("tonarik on the accessibility bus", lambda: next(
             (a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "tonarik"), None))
-        # A call that gets no answer in a second has none coming, also
-        # while the program is still starting.
-        pyatspi.setTimeout(1000, 1000)
+        pyatspi.setTimeout(ANSWER_MS, ANSWER_MS)
         main_path(app)
         dialogs(app)
     finally:
