@@ -104,6 +104,13 @@ int AccessibleItemList::indexOfChild(const QAccessibleInterface* child) const {
   return -1;
 }
 
+void AccessibleItemList::announceFocus(int index) {
+  QAccessibleInterface* item = child(index);
+  if (!item) return;
+  QAccessibleEvent event(item, QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
+}
+
 QAccessibleInterface* AccessibleItemList::childAt(int x, int y) const {
   const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
   for (int i = 0; i < childCount(); ++i) {

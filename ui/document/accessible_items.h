@@ -39,6 +39,10 @@ class AccessibleItemList : public QAccessibleWidget {
 
   const AccessibleItems& items() const { return m_items; }
 
+  // Tells screen readers that item `index` has the focus now (the keyboard
+  // moved to it), so that they read it.
+  void announceFocus(int index);
+
  private:
   QString m_name;
   AccessibleItems m_items;

@@ -42,7 +42,15 @@ AccessibleItems RollItems(PianoRollView* view) {
 
 QAccessibleInterface* RollInterface(const QString&, QObject* object) {
   auto* view = qobject_cast<PianoRollView*>(object);
-  return view ? new AccessibleItemList(view, RollName, RollItems(view)) : nullptr;
+  if (!view) return nullptr;
+  // The keyboard moves the selection from entry to entry: each is read
+  // as it is reached.
+  QObject::connect(&view->document(), &CodeDocument::entrySelectionChanged, view, [view] {
+    if (!view->hasFocus() || view->focusEntry() < 0) return;
+    if (auto* list = dynamic_cast<AccessibleItemList*>(QAccessible::queryAccessibleInterface(view)))
+      list->announceFocus(view->focusEntry());
+  });
+  return new AccessibleItemList(view, RollName, RollItems(view));
 }
 
 }  // namespace

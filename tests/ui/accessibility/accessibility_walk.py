@@ -127,6 +127,7 @@ def main_path(app):
     act(first, "Increase")
     wait_for("the moved note", lambda: text_of(code) != before or None)
     expect("the roll's first entry after its move", entries.getChildAtIndex(0).name, "1 番目、ファ 中音域 4分")
+    expect("the moved entry selected", entries.getChildAtIndex(0).getState().contains(pyatspi.STATE_SELECTED), True)
 
     act(find(main, "menu item", "入力ガイド(G)"), "Press")
     guide = frame(app, "入力ガイド")
