@@ -4,7 +4,7 @@
 namespace tonarik {
 namespace {
 
-constexpr std::string_view VersionText = "tonarik 1.5\n";
+constexpr std::string_view VersionText = "tonarik " TONARIK_RELEASE "\n";
 // In the shape help2man reads: a description, then the options, each an
 // indented line with its explanation.
 constexpr std::string_view HelpText =
