@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "background_task.h"
+#include "code_document.h"
 #include "dialog_start_folder.h"
 #include "entry_composer.h"
 #include "file_service.h"
@@ -184,14 +185,14 @@ void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& by
 }
 
 void MainWindow::appendImportedMelody(const ImportedMelody& melody, const QString& title) {
-  const ComposedCode composed = ComposeEntries(melody.notes, IsCodeTextEmpty(*m_ui->Text1->document()), m_lastPitch);
+  const ComposedCode composed = ComposeEntries(melody.notes, m_document->isEmpty(), m_document->lastPitch());
   if (!composed.text.empty()) {
     // One edit, so that one undo takes the whole melody away again.
-    AppendCodePiece(m_codeTextEnd, QtText(composed.text));
-    m_ui->Text1->setTextCursor(m_codeTextEnd);
-    m_ui->Text1->ensureCursorVisible();
-    // After the Change handler has run for the appended code.
-    m_lastPitch = composed.lastPitch;
+    m_document->edit(title, [&](CodeDocument::Edit& edit) {
+      edit.append(QtText(composed.text));
+      edit.setLastPitch(composed.lastPitch);
+      edit.moveCursorToEnd();
+    });
   }
   const FittingReport& report = melody.report;
   setPlaybackTempo(melody.tempoBpm);
