@@ -52,8 +52,10 @@ class TypingGuide;
 class ShellService;
 class StateFolder;
 class StatusLine;
+class TrackDialog;
 class UnsavedCode;
 struct ChosenFile;
+struct MelodyChoices;
 struct CodeProblem;
 struct ImportedMelody;
 struct MainWindowPlayState;
@@ -189,6 +191,8 @@ class MainWindow : public QMainWindow {
   // tempo and the status set, and what the fitting changed shown under
   // `title`.
   void appendImportedMelody(const ImportedMelody& melody, const QString& title);
+  // 試聴 in the track dialog: the opening of the one of `number`.
+  void previewChoice(const MelodyChoices& choices, int number, TrackDialog& dialog);
 
   std::unique_ptr<Ui::Form1> m_ui;
   ShellService& m_shell;
