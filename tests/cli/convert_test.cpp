@@ -263,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"ControlCharactersInAMissingNameAreEscaped", "", "--notes \"$(printf 'a\\tb\\033')\"", "", 2, "",
                  "tonarik-convert: a\\tb\\x1B: "},
         ToolCase{"FullStandardOutput", "", "--notes good.txt >/dev/full", "", 2, "",
-                 "tonarik-convert: 標準出力: 書き込めませんでした\n"}));
+                 "tonarik-convert: 標準出力: 書き込めませんでした\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolOutput, WritesWhatTheWindowSaves) {
   Folder folder;

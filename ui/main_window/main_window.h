@@ -99,6 +99,11 @@ class MainWindow : public QMainWindow {
   // `folder`; from now on keeps them there (main_window_recent_files.cpp).
   void rememberIn(const StateFolder& folder);
 
+  // A file given on the command line, as a file manager's 「開く」 gives it,
+  // relative to the working folder: opened as a dropped file is
+  // (openOrImport), with the same messages.
+  void openGivenFile(const QString& path);
+
  public slots:
   void enterNote();
 

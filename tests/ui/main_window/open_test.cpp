@@ -70,6 +70,8 @@ class OpenTest : public QObject {
   void firstProblemIsSelected();
   void aScoreAsksToBeImportedInstead();
   void aSlowOpenShowsProgressAndCancelKeepsTheText();
+  void aGivenFileOpensOrImportsByItsName_data();
+  void aGivenFileOpensOrImportsByItsName();
 
  private:
   template <typename T>
@@ -326,6 +328,37 @@ void OpenTest::aSlowOpenShowsProgressAndCancelKeepsTheText() {
   QCOMPARE(text1().toPlainText(), u"5　　"_qs);
   QCOMPARE(label7().text(), u"開くのをキャンセルしました。"_qs);
   QVERIFY(window->saveFileName() != path);
+}
+
+// A file given on the command line: no dialog, a melody by its name read in
+// after the text, anything else opened in its place.
+void OpenTest::aGivenFileOpensOrImportsByItsName_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("saveFileName");
+  const QByteArray midi = QByteArray::fromHex("4d546864000000060000000100604d54726b0000000c00903c6460803c4000ff2f00");
+  QTest::newRow("code file") << u"song.txt"_qs << CodeBytes(WorkedExample) << WorkedExample << u"song.txt"_qs;
+  QTest::newRow("MIDI file") << u"song.mid"_qs << midi << u"5　　1　　"_qs << u"tonarik.txt"_qs;
+  QTest::newRow("ABC file") << u"tune.abc"_qs << QByteArray("X:1\nK:C\nE2|\n") << u"5　　3　　"_qs << u"tonarik.txt"_qs;
+}
+
+void OpenTest::aGivenFileOpensOrImportsByItsName() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QFETCH(QString, saveFileName);
+  text1().setPlainText(u"5　　"_qs);
+  const QString path = fixture(name, bytes);
+  // Relative, as a terminal gives it.
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  window->openGivenFile(name);
+  QDir::setCurrent(previous);
+  QCOMPARE(text1().toPlainText(), text);
+  QCOMPARE(files.reads, QStringList{path});
+  QVERIFY(files.dialogCalls.isEmpty());
+  QCOMPARE(QFileInfo(window->saveFileName()).fileName(), saveFileName);
 }
 
 QTEST_MAIN(OpenTest)
