@@ -35,9 +35,13 @@ class ClickWatcher final : public QObject {
 }  // namespace
 
 void MainWindow::showPianoRoll() {
-  if (!m_pianoRoll)
+  if (!m_pianoRoll) {
     m_pianoRoll = new PianoRollWindow(
         *m_document, [this] { return currentNoteChoice(); }, this);
+    placeNewWindow(*m_pianoRoll);
+    connect(m_pianoRoll, &PianoRollWindow::auditionRequested, this, &MainWindow::soundEntry);
+    connect(m_pianoRoll, &PianoRollWindow::playOrStopRequested, this, &MainWindow::playOrStopEntries);
+  }
   m_pianoRoll->show();
   m_pianoRoll->raise();
   m_pianoRoll->activateWindow();
@@ -46,6 +50,7 @@ void MainWindow::showPianoRoll() {
 void MainWindow::showTypingGuide() {
   if (!m_guide) {
     m_guide = new TypingGuide(*m_document, this);
+    placeNewWindow(*m_guide);
     if (const auto [first, last] = m_document->selectedEntries(); first <= last) m_guide->moveTo(first);
 
     // The guide goes where the user points: a click in the text, or the
