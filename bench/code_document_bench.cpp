@@ -142,8 +142,11 @@ void BM_SemitoneUpBareDocument(benchmark::State& state) {
   bare.setDocumentLayout(new QPlainTextDocumentLayout(&bare));
   tonarik::CodeParagraphs& paragraphs = tonarik::CodeParagraphs::of(bare);
   {
+    // In one edit block, as 開く puts it in: else every cut lays out the rest of the line.
     QTextCursor all(&bare);
+    all.beginEditBlock();
     paragraphs.insertCode(all, window.document().codeText());
+    all.endEditBlock();
   }
   bare.clearUndoRedoStacks();
   const int from = paragraphs.position(edit.position);
@@ -173,7 +176,9 @@ void BM_SemitoneUpBareTextBox(benchmark::State& state) {
   tonarik::CodeParagraphs& paragraphs = tonarik::CodeParagraphs::of(*text.document());
   {
     QTextCursor all(text.document());
+    all.beginEditBlock();
     paragraphs.insertCode(all, window.document().codeText());
+    all.endEditBlock();
   }
   text.document()->clearUndoRedoStacks();
   const int from = paragraphs.position(edit.position);

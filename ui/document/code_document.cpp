@@ -187,8 +187,8 @@ void CodeDocument::finishEdit(EditState& state) {
     m_lastPitch = *state.lastPitch;
   else if (state.lastPitchFromEnd)
     m_lastPitch = lastEntryPitch();
-  else if (state.changed && isEmpty())
-    m_lastPitch = NoLastPitch;
+  else if (state.changed)
+    m_lastPitch = LastPitchAfterTextChange(isEmpty(), m_lastPitch);  // typing: the Change rule
   if (change) {
     // The marks move first and are told after, so that the views hear of
     // them once they know the change.
