@@ -1,4 +1,5 @@
-// The program: sets up the application and shows the main window.
+// The program: sets up the application and shows the main window, and one
+// more for each unsaved code text another window left behind.
 #include <QApplication>
 
 #include "application_setup.h"
@@ -6,15 +7,15 @@
 #include "main_window.h"
 #include "shell_service.h"
 #include "state_folder.h"
+#include "termination_signals.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   tonarik::SetUpApplication(app);
+  tonarik::EndCleanlyOnTermination(app);
   auto shell = tonarik::MakeSystemShellService();
   auto files = tonarik::MakeSystemFileService();
   auto state = tonarik::MakeSystemStateFolder();
-  tonarik::MainWindow window(*shell, *files);
-  window.keepUnsavedCodeIn(*state);
-  window.show();
+  const auto windows = tonarik::OpenStartWindows(*shell, *files, *state);
   return app.exec();
 }

@@ -24,17 +24,17 @@ const QString FileTitle = QStringLiteral("%1[*] - %2");
 
 }  // namespace
 
-void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
+bool MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
   m_unsaved = std::make_unique<UnsavedCode>(*m_ui->Text1, folder);
   connect(m_unsaved.get(), &UnsavedCode::keepFailed, this,
           [this](const QString& reason) { m_ui->Label7->setText(KeepFailedStatus.arg(reason)); });
 
-  const auto kept = m_unsaved->kept();
+  const auto kept = m_unsaved->takeLeftCode();
   if (!kept) {
-    m_ui->Label7->setText(RestoreFailedStatus.arg(kept.error(), QDir::toNativeSeparators(m_unsaved->keptFilePath())));
-    return;
+    m_ui->Label7->setText(RestoreFailedStatus.arg(kept.error().reason, QDir::toNativeSeparators(kept.error().path)));
+    return false;
   }
-  if (!*kept) return;
+  if (!*kept) return false;
   const KeptCode& code = **kept;
   // One edit, so that one undo takes it away again.
   QTextCursor all(m_ui->Text1->document());
@@ -55,6 +55,19 @@ void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
   end.movePosition(QTextCursor::End);
   m_ui->Text1->setTextCursor(end);
   m_ui->Text1->ensureCursorVisible();
+  return true;
+}
+
+std::vector<std::unique_ptr<MainWindow>> OpenStartWindows(ShellService& shell, FileService& files,
+                                                          const StateFolder& folder) {
+  std::vector<std::unique_ptr<MainWindow>> windows;
+  bool restored = false;
+  do {
+    windows.push_back(std::make_unique<MainWindow>(shell, files));
+    restored = windows.back()->keepUnsavedCodeIn(folder);
+    windows.back()->show();
+  } while (restored && UnsavedCode::anyLeftCode(folder));
+  return windows;
 }
 
 void MainWindow::keepUnsavedCodeNow() {
