@@ -20,6 +20,7 @@
 #include "code_reader.h"
 #include "dialog_start_folder.h"
 #include "file_service.h"
+#include "left_old_content.h"
 #include "main_window.h"
 #include "melody_import.h"
 #include "status_line.h"
@@ -34,6 +35,7 @@ const QString SaveDialogFilter = QStringLiteral("Text File(*.txt)");
 const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
 const QString OpeningLabel = QStringLiteral("%1 を開いています…");
 const QString OpenCancelledStatus = QStringLiteral("開くのをキャンセルしました。");
+const QString RestoredNotSavedStatus = QStringLiteral("%1 を元の内容に戻しました。保存はしていません。");
 const QString ScoreQuestion = QStringLiteral("このファイルは楽譜のようです。読み込みますか？");
 const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStringLiteral("すべてのファイル(*)")};
 
@@ -59,6 +61,7 @@ void MainWindow::openCodeFile() {
   const auto chosen =
       m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, DialogStartFolder(m_saveFileName));
   if (!chosen) return;
+  if (OfferLeftOldContent(this, OpenDialogTitle, chosen->path) == AfterLeftOldContent::Stop) return;
 
   // Reading, decoding and reading the code off the GUI thread: a large file
   // takes a while, and the dialog offers キャンセル.
@@ -140,6 +143,17 @@ void MainWindow::saveCodeFile() {
   if (!chosen) return;
   // Remembered even when the write fails, so the next try proposes it again.
   m_saveFileName = *chosen;
+  // The old content put back is what the user wanted kept: the save would
+  // overwrite it at once.
+  switch (OfferLeftOldContent(this, SaveDialogTitle, m_saveFileName)) {
+    case AfterLeftOldContent::GoOn:
+      break;
+    case AfterLeftOldContent::Restored:
+      m_ui->Label7->setText(RestoredNotSavedStatus.arg(QDir::toNativeSeparators(m_saveFileName)));
+      return;
+    case AfterLeftOldContent::Stop:
+      return;
+  }
 
   // The document's own characters less its soft joins (code_paragraphs.h):
   // toPlainText() would turn a typed no-break space into a plain one. Its
