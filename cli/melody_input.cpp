@@ -84,7 +84,7 @@ std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, I
   RecordingChoices recording;
   if (options.tempoBpm) recording.tempoBpm = *options.tempoBpm;
   Expected<ImportedMelody, ImportFailure> melody =
-      ImportMelody(bytes, MelodyFormatOf(format), ImportChoices{ChooserOf(options), recording});
+      ImportMelody(bytes, MelodyFormatOf(format), ImportChoices{ChooserOf(options), recording, {}});
   if (!melody) {
     const ImportFailure& failure = melody.error();
     if (!failure.textPlace) return fail(ToUtf8(failure.message));

@@ -119,7 +119,8 @@ std::u16string NameText(std::string_view bytes) {
 }
 
 // One MTrk chunk into `track`; tempo changes go to the song, wherever they are.
-void ReadTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong) {
+void ReadTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong,
+               CancelCheck& cancel) {
   const std::u16string truncated = u"トラック " + DecimalText(track.number) + u" が途中で切れています";
   std::array<long long, 16 * 128> heldSince;  // tick of the sounding note-on, -1 when none
   heldSince.fill(-1);
@@ -144,6 +145,7 @@ void ReadTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
   };
 
   while (!c.atEnd()) {
+    cancel.step();
     tick += c.variableLength(u"イベントの時間");
     const std::size_t eventOffset = c.offset();
     std::uint8_t status = c.peek(u"イベント");
@@ -214,7 +216,7 @@ void ReadTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos
                                                     [](const MidiNote& n) { return n.channel == MidiDrumChannel; });
 }
 
-MidiSong ReadSong(std::string_view bytes) {
+MidiSong ReadSong(std::string_view bytes, CancelCheck cancel) {
   Cursor file(bytes, 0, u"ファイルが途中で切れています");
   if (bytes.size() < 4 || bytes.substr(0, 4) != "MThd") fail(u"MIDIファイルではありません", 0, u"MThd がありません");
   file.take(4, u"MThd");
@@ -260,7 +262,7 @@ MidiSong ReadSong(std::string_view bytes) {
     MidiTrack& track = song.tracks.emplace_back();
     track.number = trackNumber;
     Cursor trackCursor(chunk, chunkStart, u"トラック " + DecimalText(trackNumber) + u" が途中で切れています");
-    ReadTrack(trackCursor, track, song.tempos, notesInSong);
+    ReadTrack(trackCursor, track, song.tempos, notesInSong, cancel);
   }
   // Some writers count fewer tracks in the header than they write; the
   // tracks that follow are read too, while whole ones follow. Anything else
@@ -277,7 +279,7 @@ MidiSong ReadSong(std::string_view bytes) {
     track.number = trackNumber;
     Cursor trackCursor(file.take(length, u"チャンク"), chunkStart,
                        u"トラック " + DecimalText(trackNumber) + u" が途中で切れています");
-    ReadTrack(trackCursor, track, song.tempos, notesInSong);
+    ReadTrack(trackCursor, track, song.tempos, notesInSong, cancel);
   }
   std::stable_sort(song.tempos.begin(), song.tempos.end(),
                    [](const MidiTempoChange& a, const MidiTempoChange& b) { return a.tick < b.tick; });
@@ -286,9 +288,9 @@ MidiSong ReadSong(std::string_view bytes) {
 
 }  // namespace
 
-MidiReading ReadMidi(std::string_view bytes) {
+MidiReading ReadMidi(std::string_view bytes, CancelCheck cancel) {
   try {
-    return ReadSong(bytes);
+    return ReadSong(bytes, cancel);
   } catch (const MidiReadError& failure) {
     return Unexpected(failure);
   }

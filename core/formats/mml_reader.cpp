@@ -34,13 +34,14 @@ struct FirstSeen {
 
 class MmlParser {
  public:
-  explicit MmlParser(std::string_view text) : m_cursor(text) {}
+  explicit MmlParser(std::string_view text, CancelCheck cancel = {}) : m_cursor(text), m_cancel(cancel) {}
 
   // Every part, or the first error. The first tempo of any part is the
   // tempo of all, since the parts play together.
   Expected<std::vector<MelodyVoice>, TextReadError> readParts() {
     int lastLine = 0;
     while (true) {
+      m_cancel.step();
       m_cursor.skipBlanks();
       if (m_cursor.atEnd()) break;
       const bool lineStart = m_cursor.line() != lastLine;
@@ -441,12 +442,13 @@ class MmlParser {
   int m_loopColumn = 0;
   std::vector<MelodyVoice> m_parts;
   std::vector<std::pair<int, int>> m_partStarts;
+  CancelCheck m_cancel;
 };
 
 }  // namespace
 
-Expected<std::vector<MelodyPart>, TextReadError> ReadMmlParts(std::string_view text) {
-  auto voices = MmlParser(text).readParts();
+Expected<std::vector<MelodyPart>, TextReadError> ReadMmlParts(std::string_view text, CancelCheck cancel) {
+  auto voices = MmlParser(text, cancel).readParts();
   if (!voices) return Unexpected(voices.error());
   std::vector<MelodyPart> parts;
   for (MelodyVoice& voice : *voices) {

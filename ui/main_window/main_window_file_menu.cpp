@@ -71,7 +71,8 @@ void MainWindow::openCodeFile() {
   DecodedText decoded;
   CodeReading reading;
   const bool finished = RunWithProgress(
-      this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(chosen->path).fileName()), [&](const ProgressReport&) {
+      this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(chosen->path).fileName()),
+      [&](const ProgressReport&, CancelCheck cancel) {
         content = m_files.readFile(chosen->path, static_cast<qint64>(MaxCodeFileBytes));
         failure = content.failure;
         if (failure) return;
@@ -83,7 +84,7 @@ void MainWindow::openCodeFile() {
             decoded = std::move(*text);
           else
             failure = QString::fromLocal8Bit(text.error());
-          if (!failure) reading = ReadCode(decoded.text);
+          if (!failure) reading = ReadCode(decoded.text, 0, cancel);
         } catch (const std::exception& error) {
           failure = QString::fromStdString(ExceptionText(error));
         }

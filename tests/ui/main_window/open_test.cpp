@@ -20,6 +20,7 @@
 
 #include "application_setup.h"
 #include "code_file.h"
+#include "code_reader.h"
 #include "main_window.h"
 #include "modal_dialogs.h"
 #include "recording_services.h"
@@ -70,6 +71,7 @@ class OpenTest : public QObject {
   void firstProblemIsSelected();
   void aScoreAsksToBeImportedInstead();
   void aSlowOpenShowsProgressAndCancelKeepsTheText();
+  void blankLinesTakeNoParagraphOfTheirOwn();
   void aKilledWritesOldContentIsOfferedBack_data();
   void aKilledWritesOldContentIsOfferedBack();
 
@@ -315,6 +317,25 @@ void OpenTest::aSlowOpenShowsProgressAndCancelKeepsTheText() {
   QCOMPARE(text1().toPlainText(), u"5　　"_qs);
   QCOMPARE(label7().text(), u"開くのをキャンセルしました。"_qs);
   QVERIFY(window->saveFileName() != path);
+}
+
+// A line of blanks or of nothing is a line separator inside the paragraph
+// before it: the file comes back byte for byte, and the largest file of
+// line feeds alone is a few thousand paragraphs, not 16 million (2.4 GB).
+void OpenTest::blankLinesTakeNoParagraphOfTheirOwn() {
+  const QByteArray bytes = "\r\n1\r\n\r\n \x81\x40\r\n2\r\n\r\n";
+  open(fixture(u"blank lines.txt"_qs, bytes));
+  QCOMPARE(text1().document()->blockCount(), 3);  // after the lines "1" and "2"
+  QCOMPARE(text1().toPlainText(), u"\n1\n\n 　\n2\n\n"_qs);
+  files.dialogAnswer = folder.filePath(u"saved.txt"_qs);
+  trigger("Sve");
+  QCOMPARE(files.writes.size(), 1);
+  QCOMPARE(files.writes.first().second, bytes);
+
+  open(fixture(u"line feeds.txt"_qs, QByteArray(static_cast<qsizetype>(tonarik::MaxCodeFileBytes), '\n')));
+  QCOMPARE(label7().text(), u"0 個の音符を読み込みました。"_qs);
+  QVERIFY2(text1().document()->blockCount() < 10'000, qPrintable(QString::number(text1().document()->blockCount())));
+  QFile::remove(folder.filePath(u"line feeds.txt"_qs));
 }
 
 // A write in place killed half way left the file partial and its old

@@ -110,7 +110,7 @@ int Sing(int argc, char** argv) {
   choices.tempoBpm = Tempo;
   const auto offline =
       tonarik::ImportMelody(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                            tonarik::MelodyFormat::Recording, tonarik::ImportChoices{{}, choices});
+                            tonarik::MelodyFormat::Recording, tonarik::ImportChoices{{}, choices, {}});
   if (!offline) {
     std::fprintf(stderr, "the offline analysis failed: %s\n",
                  qPrintable(QString::fromStdU16String(tonarik::ImportFailureLine(offline.error()))));
