@@ -17,5 +17,8 @@ int main(int argc, char* argv[]) {
   auto files = tonarik::MakeSystemFileService();
   auto state = tonarik::MakeSystemStateFolder();
   const auto windows = tonarik::OpenStartWindows(*shell, *files, *state);
+  // The recent files and the places of the piano roll and the guide go with
+  // the first window; the others bring back code left behind.
+  windows.front()->rememberIn(*state);
   return app.exec();
 }
