@@ -45,7 +45,7 @@ std::string Description() {
          "\n"
          "終了状態: 0 成功、1 --check が問題を見つけた、2 使い方の誤りか、読めない・書けないファイル"
          "（入力が二つ以上なら一番悪いもの）。\n"
-         "--notes、--keys、--check、--code、-o、-O のどれかを一つ以上選びます。";
+         "--notes、--keys、--check、--code、--list、-o、-O のどれかを一つ以上選びます。";
 }
 
 // CLI11's own headings, in the language of the rest of the help.
@@ -113,6 +113,9 @@ void AddListingOptions(CLI::App& app, ConvertOptions& options) {
   app.add_flag("--check", options.check,
                "問題を一つずつ「入力:行:列: 説明」の形で出力し、一つでもあれば終了状態 1 で終わります");
   app.add_flag("--code", options.code, "読めた音符を整えたコードを UTF-8 で出力します");
+  app.add_flag("--list", options.list,
+               "MIDI ファイルのトラック、MusicXML と MML のパート、ABC の曲を一行に一つ（番号、名前、楽器、音符の数、"
+               "音域）出力します。既定で読むものに * を付けます");
 }
 
 // What is written as a file: where, in which kind, under which title.
@@ -187,8 +190,11 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
 
 std::optional<std::string> CombinationError(const ConvertOptions& options) {
   if (!options.hasAction())
-    return "出力が選ばれていません: --notes、--keys、--check、--code、-o、-O のどれかを付けてください";
+    return "出力が選ばれていません: --notes、--keys、--check、--code、--list、-o、-O のどれかを付けてください";
   if (options.output && options.outputDir) return "-o と -O は一緒に使えません";
+  if (options.list &&
+      (options.notes || options.keys || options.check || options.code || options.output || options.outputDir))
+    return "--list はほかの出力と一緒には使えません";
   if (options.inputs.size() > 1 && options.output)
     return "-o は入力一つだけに使えます（二つ以上なら -O で書き出すフォルダーを指定してください）";
   if (options.outputDir && !options.to) return "-O には --to で書き出す形式を指定してください";

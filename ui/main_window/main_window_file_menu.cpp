@@ -17,7 +17,6 @@
 #include "background_task.h"
 #include "code_document.h"
 #include "code_file.h"
-#include "code_paragraphs.h"
 #include "code_reader.h"
 #include "dialog_start_folder.h"
 #include "file_service.h"
@@ -38,6 +37,9 @@ const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
 const QString OpeningLabel = QStringLiteral("%1 を開いています…");
 const QString OpenCancelledStatus = QStringLiteral("開くのをキャンセルしました。");
 const QString RestoredNotSavedStatus = QStringLiteral("%1 を元の内容に戻しました。保存はしていません。");
+// The undo step of an open.
+const QString OpenStep = QStringLiteral("開く");
+const QString NewStep = QStringLiteral("新規");
 const QString ScoreQuestion = QStringLiteral("このファイルは楽譜のようです。読み込みますか？");
 const QString DefaultSaveFileName = QStringLiteral("tonarik.txt");
 const QString NewCodeStatus = QStringLiteral("新しいコードを始めました（元に戻すで前のコードに戻せます）。");
@@ -63,15 +65,13 @@ QString OpenedStatus(const CodeReading& reading, std::size_t invalidSequences) {
 
 void MainWindow::newCode() {
   // One edit, so that one undo brings the old text back.
-  QTextCursor all(m_ui->Text1->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  all.removeSelectedText();
-  all.endEditBlock();
-  m_lastPitch = NoLastPitch;
+  m_document->edit(NewStep, [](CodeDocument::Edit& edit) {
+    edit.replaceAll(QString());
+    edit.moveCursorToEnd();
+  });
   m_saveFileName = DefaultSaveFileName;
   m_codeFileName.clear();
-  m_ui->Text1->document()->setModified(false);
+  m_document->textDocument().setModified(false);
   // The empty text is what there is to keep now: no file, nothing unsaved.
   if (m_unsaved) m_unsaved->markSaved(QString());
   showCodeFileInTitle();
@@ -133,35 +133,21 @@ void MainWindow::openCodeFileAt(const QString& path) {
     return;
   }
 
-  // One edit, so that one undo brings the old text back.
-  QTextCursor all(m_ui->Text1->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  CodeParagraphs::of(*m_ui->Text1->document()).insertCode(all, QString::fromStdU16String(decoded.text));
-  all.endEditBlock();
-  // After the Change handler has run for the new text: the next press must
-  // follow the last entry of the file.
-  m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
+  // One edit, so that one undo brings the old text back. The first problem
+  // is selected where it stands; otherwise the cursor waits at the end,
+  // where the next note goes.
+  m_document->edit(OpenStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceAll(QString::fromStdU16String(decoded.text));
+    if (!reading.problems.empty())
+      edit.selectCode(reading.problems.front().range.first, reading.problems.front().range.last + 1);
+    else
+      edit.moveCursorToEnd();
+  });
   m_saveFileName = path;
   codeFileSavedOrOpened(path);
   rememberRecentFile(path);
   m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(),
                  ProblemListText(reading.problems));
-
-  // The first problem is selected where it stands; otherwise the cursor
-  // waits at the end, where the next note goes.
-  QTextCursor shown(m_ui->Text1->document());
-  if (!reading.problems.empty()) {
-    const TextRange& range = reading.problems.front().range;
-    const CodeParagraphs& paragraphs = CodeParagraphs::of(*m_ui->Text1->document());
-    const int end = m_ui->Text1->document()->characterCount() - 1;
-    shown.setPosition(std::min(paragraphs.position(range.first), end));
-    shown.setPosition(std::min(paragraphs.endPosition(range.last + 1), end), QTextCursor::KeepAnchor);
-  } else {
-    shown.movePosition(QTextCursor::End);
-  }
-  m_ui->Text1->setTextCursor(shown);
-  m_ui->Text1->ensureCursorVisible();
 }
 
 void MainWindow::saveCodeFile() {

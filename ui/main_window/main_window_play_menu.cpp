@@ -87,7 +87,6 @@ void MainWindow::setUpPlayMenu() {
     timbres->addAction(action);
     connect(action, &QAction::triggered, this, [this, waveform = waveform] { m_play->tone.waveform = waveform; });
   }
-  connect(m_ui->Text1, &QPlainTextEdit::textChanged, this, &MainWindow::codeTextEdited);
 }
 
 Playback& MainWindow::playback() {
@@ -307,8 +306,7 @@ void MainWindow::showSoundingEntry(int index) {
                            known ? m_play->soundingEntries[static_cast<std::size_t>(index)] : -1);
 }
 
-void MainWindow::codeTextEdited() {
-  // The sounding melody belongs to the text as it was.
+void MainWindow::stopSoundingOldText() {
   m_play->loopEntries.clear();
   if (m_play->playback) m_play->playback->stop();
   m_play->soundingEntries.clear();

@@ -70,7 +70,7 @@ class PianoRollView final : public QAbstractScrollArea {
  private:
   enum class Drag { None, Range, Pitch, Length };
 
-  void readingChanged();
+  void documentChanged(const CodeChange& change);
   void selectionChanged();
   void soundingChanged(CodeDocument::Highlight kind, int entry);
   void updateScrollBars();
