@@ -65,6 +65,17 @@ QStringList KeptFilesIn(const QString& folder) {
   return paths;
 }
 
+// Removes the locks of windows that ended, killed, before they kept any
+// code: nothing else would ever take them away. A running window's lock
+// cannot be taken, and stays.
+void RemoveLeftLocks(const QString& folder) {
+  const QDir dir(folder);
+  for (const QFileInfo& lock : dir.entryInfoList({QStringLiteral("unsaved*") + LockSuffix}, QDir::Files)) {
+    const QString kept = lock.filePath().chopped(LockSuffix.size()) + KeptSuffix;
+    if (!QFileInfo::exists(kept)) TakeLockOf(kept);  // and let go at once, which removes it
+  }
+}
+
 }  // namespace
 
 QByteArray KeptCodeBytes(const KeptCode& kept) {
@@ -110,6 +121,7 @@ void UnsavedCode::lockOwnFile() {
   // Without a folder nothing is kept, and the first keep says why.
   m_path = nameAt(0) + KeptSuffix;
   if (!QDir().mkpath(folder.path())) return;
+  RemoveLeftLocks(folder.path());
   for (int step = 0; step < MaxOwnNameTries; ++step) {
     auto lock = std::make_unique<QLockFile>(nameAt(step) + LockSuffix);
     lock->setStaleLockTime(0);

@@ -2,8 +2,9 @@
 # The code typed into the window survives whatever ends it: a kill a second
 # after the edit, SIGTERM, SIGHUP and SIGINT at once, the display's server
 # gone; the next start brings it back. Two windows keep a file each and the
-# next start brings each back in a window of its own. The state folder is
-# the test's own.
+# next start brings each back in a window of its own; a lock left by a
+# window that kept nothing goes at the next start. The state folder is the
+# test's own.
 # Usage: unsaved_code_e2e_test.sh DRIVER
 set -euo pipefail
 driver=$1
@@ -89,4 +90,14 @@ QT_QPA_PLATFORM=xcb DISPLAY=$display start_editing "$code" display
 kill -KILL "$xserver"
 wait "$editor" 2>/dev/null || true
 expect_shown "$code" "$restored"
+rm -rf "$state"
+
+# A window killed before it kept anything leaves its lock alone; the next
+# start takes it away.
+case="a lock left alone"
+start_editing "" nothing
+kill -KILL "$editor"; wait "$editor" 2>/dev/null || true
+[ "$(ls "$state"/unsaved*.lock | wc -l)" -eq 1 ] || fail "$case: no lock while the window ran"
+expect_shown "" ""
+[ -z "$(ls "$state"/unsaved*.lock 2>/dev/null)" ] || fail "$case: a lock is left: $(ls "$state")"
 echo "kept after a kill, three signals and a lost display, a file for each window, each brought back"
