@@ -2,6 +2,11 @@
 // where the system has one, and the removal of what killed writes left.
 #include "replacement_file.h"
 
+#include <filesystem>
+#include <vector>
+
+#include "atomic_file_writer.h"
+
 // Windows replaces a file in its own way (atomic_file_writer.cpp).
 #ifndef _WIN32
 
@@ -17,9 +22,6 @@
 #include <chrono>
 #include <random>
 #include <utility>
-#include <vector>
-
-#include "atomic_file_writer.h"
 
 namespace tonarik {
 namespace {
