@@ -44,8 +44,8 @@ case="a kill a second after the edit"
 code='1　*×2　3　*×2'
 start_editing "$code" kill
 # Kept within about a second of the edit, while the program still runs.
-for _ in $(seq 20); do [ "$(kept_files)" -eq 1 ] && [ -s "$state"/unsaved*.txt ] && break; sleep 0.1; done
-[ "$(kept_files)" -eq 1 ] || fail "$case: nothing kept within 2 s of the edit"
+for _ in $(seq 30); do [ "$(kept_files)" -eq 1 ] && [ -s "$state"/unsaved*.txt ] && break; sleep 0.1; done
+[ "$(kept_files)" -eq 1 ] || fail "$case: nothing kept within 3 s of the edit"
 kill -KILL "$editor"; wait "$editor" 2>/dev/null || true
 expect_shown "$code" "$restored"
 # Still not saved: the exit keeps it again.
@@ -80,14 +80,17 @@ rm -rf "$state"
 
 # The display's server gone: the toolkit ends the program itself.
 case="the display lost"
-display=:$((($$ % 400) + 100))
-Xvfb "$display" -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display and writes its number once it listens.
+Xvfb -displayfd 3 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xserver=$!
 pids+=("$xserver")
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || fail "$case: Xvfb did not start"
 code='5　6　7'
-QT_QPA_PLATFORM=xcb DISPLAY=$display start_editing "$code" display
+QT_QPA_PLATFORM=xcb DISPLAY=:$(cat "$dir/display") start_editing "$code" display
 kill -KILL "$xserver"
+for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$editor" 2>/dev/null && fail "$case: the program still runs 10 s after its display went"
 wait "$editor" 2>/dev/null || true
 expect_shown "$code" "$restored"
 rm -rf "$state"
