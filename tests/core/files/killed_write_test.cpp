@@ -1,6 +1,7 @@
 // The writer when the write cannot finish: killed half way (what is left,
 // and the old content found again and put back), names at the system's
 // length limit, a small full disk.
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -23,6 +24,9 @@ namespace tonarik {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Someone other than the administrator, with a group of the same number.
+constexpr uid_t Nobody = 65534;
 
 const std::string OldContent = "old code\r\n";
 
@@ -55,12 +59,38 @@ class KilledWrite : public ::testing::Test {
   }
   fs::path folder() const { return m_base / "files"; }
 
+  // `work` in a child process, as `who` (the test's own user unless
+  // given), with the test's temporary folder; what it wrote to `out`.
+  template <typename Work>
+  std::string InChild(Work work, uid_t who = ::geteuid()) const {
+    int channel[2];
+    if (::pipe(channel) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(channel[0]);
+      ::setenv("TMPDIR", (m_base / "tmp").c_str(), 1);
+      if (who != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(who) != 0 || ::setuid(who) != 0)) ::_exit(3);
+      const std::string out = work();
+      if (::write(channel[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(4);
+      ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+      out.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return out;
+  }
+
   // A write of `path` in a child process that writes part of its content
   // and is then killed.
-  void KillHalfWay(const fs::path& path) const {
+  void KillHalfWay(const fs::path& path, uid_t who = ::geteuid()) const {
     const pid_t child = ::fork();
     if (child == 0) {
       ::setenv("TMPDIR", (m_base / "tmp").c_str(), 1);
+      if (who != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(who) != 0 || ::setuid(who) != 0)) ::_exit(3);
       (void)ReplaceWholeFileWith(path, [](int fd) -> Expected<Done, std::string> {
         (void)WriteAll(fd, "new, but only hal");
         ::raise(SIGKILL);
@@ -110,6 +140,32 @@ TEST_F(KilledWrite, AWriteInPlaceLeavesItsOldContentToBePutBack) {
   EXPECT_EQ(ContentOf(folder() / "other name.txt"), OldContent) << "no longer the same file";
   EXPECT_TRUE(LeftOldContents(path).empty());
   EXPECT_EQ(NamesIn(folder()), (std::set<std::string>{"code.txt", "other name.txt"}));
+}
+
+// Someone's own file in a folder only the administrator may write: the
+// safe copy goes to the temporary folder, named after the file's inode, and
+// the next open or write of the file by its owner finds it there.
+TEST_F(KilledWrite, AWriteInPlaceInAFolderOfAnothersLeavesItsCopyInTheTemporaryFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the administrator";
+  fs::permissions(m_base, fs::perms(0755));
+  fs::permissions(m_base / "tmp", fs::perms(0777));
+  const fs::path path = folder() / "code.txt";
+  WriteContent(path, OldContent);
+  ASSERT_EQ(::chown(path.c_str(), Nobody, Nobody), 0);
+  KillHalfWay(path, Nobody);
+  ASSERT_NE(ContentOf(path), OldContent);
+  EXPECT_EQ(NamesIn(folder()), std::set<std::string>{"code.txt"});
+  const std::string left = InChild(
+      [&] {
+        const auto copies = LeftOldContents(path);
+        return copies.size() == 1 ? copies[0].string() : std::to_string(copies.size()) + " copies";
+      },
+      Nobody);
+  EXPECT_EQ(fs::path(left).parent_path(), m_base / "tmp") << left;
+  EXPECT_EQ(ContentOf(left), OldContent);
+  EXPECT_EQ(InChild([&] { return RestoreLeftOldContent(path, left) ? "put back" : "failed"; }, Nobody), "put back");
+  EXPECT_EQ(ContentOf(path), OldContent);
+  EXPECT_TRUE(NamesIn(m_base / "tmp").empty());
 }
 
 // Where a temporary file had a name (a file system without unnamed files),
