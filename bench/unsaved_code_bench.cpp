@@ -77,7 +77,8 @@ void BM_WriteKeptBytes(benchmark::State& state) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("unsaved.txt"));
   for (auto _ : state)
-    if (auto failure = tonarik::WriteWholeFile(path, bytes)) state.SkipWithError(failure->toLocal8Bit().constData());
+    if (auto written = tonarik::WriteWholeFile(path, bytes); !written)
+      state.SkipWithError(written.error().toLocal8Bit().constData());
   state.counters["notes"] = static_cast<double>(state.range(0));
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
@@ -91,8 +92,8 @@ void BM_SaveSameCode(benchmark::State& state) {
   const auto files = tonarik::MakeSystemFileService();
   for (auto _ : state) {
     const std::string bytes = tonarik::CodeFileBytes(text).value();
-    if (auto failure = files->writeFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))))
-      state.SkipWithError(failure->toLocal8Bit().constData());
+    if (auto written = files->writeFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))); !written)
+      state.SkipWithError(written.error().toLocal8Bit().constData());
   }
   state.counters["notes"] = static_cast<double>(state.range(0));
 }
