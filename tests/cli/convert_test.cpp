@@ -367,6 +367,25 @@ TEST(ToolOutput, FailedWriteLeavesNothingBehind) {
             (std::set<std::string>{"good.txt", "hand.txt", "utf8.txt", "stdin", "stdout", "stderr", "taken.txt"}));
 }
 
+// A write in place killed half way left its file's old content in a hidden
+// copy: the next run that reads or writes the file says where.
+TEST(ToolOutput, OldContentLeftByAKilledWriteIsNamed) {
+  Folder folder;
+  Write(folder.path() / ".good.txt.old.Ab12Cd", WorkedExample);
+  Write(folder.path() / ".out.txt.old.Zz99Yy", WorkedExample);
+  Write(folder.path() / "out.txt", "partial");
+  const struct {
+    const char* arguments;
+    std::string told;
+  } cases[] = {
+      {"--check good.txt", "tonarik-convert: good.txt: 前回の書き込みが途中で止まり、元の内容が " +
+                               (folder.path() / ".good.txt.old.Ab12Cd").string() + " に残っています\n"},
+      {"-o out.txt utf8.txt", "tonarik-convert: out.txt: 前回の書き込みが途中で止まり、元の内容が " +
+                                  (folder.path() / ".out.txt.old.Zz99Yy").string() + " に残っています\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folder.run(c.arguments).err, c.told) << c.arguments;
+}
+
 // An imported melody's keys line up with its notes, one line each, and the
 // total is what the lines add up to.
 TEST(ToolOutput, KeysOfAMelodyFileFollowItsNotes) {
