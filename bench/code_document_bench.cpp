@@ -91,8 +91,10 @@ tonarik::TextReplacement SemitoneUp(const tonarik::CodeDocument& document, int e
   return tonarik::RewriteEntries(view, document.reading().entries, entry, entry, moved);
 }
 
-// The whole command, the roll and the guide open.
-void BM_SemitoneUpCommand(benchmark::State& state) {
+// The command, the roll and the guide open: with `painted`, the events
+// processed on the clock, so that the three windows paint; else only its own
+// work (the edit and every view following it), the painting after the clock.
+void SemitoneUpInRoll(benchmark::State& state, bool painted) {
   const int notes = static_cast<int>(state.range(0));
   OpenedWindow window(notes);
   OpenedWindow::trigger(window.form, "Roll");
@@ -104,33 +106,15 @@ void BM_SemitoneUpCommand(benchmark::State& state) {
     QCoreApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
     up->trigger();
-    QCoreApplication::processEvents();
+    if (painted) QCoreApplication::processEvents();
     state.SetIterationTime(SecondsSince(start));
     window.undoAll();
   }
   state.counters["notes"] = notes;
 }
 
-// The command's own work, the roll and the guide open: the edit and every
-// view following it, their painting left for after the clock.
-void BM_SemitoneUpOwnWork(benchmark::State& state) {
-  const int notes = static_cast<int>(state.range(0));
-  OpenedWindow window(notes);
-  OpenedWindow::trigger(window.form, "Roll");
-  OpenedWindow::trigger(window.form, "Gid");
-  auto* roll = window.form.findChild<tonarik::PianoRollWindow*>(QStringLiteral("PianoRoll"));
-  auto* up = roll->findChild<QAction*>(QStringLiteral("rollSemitoneUp"));
-  for (auto _ : state) {
-    window.document().selectEntries(notes / 2, notes / 2);
-    QCoreApplication::processEvents();
-    const auto start = std::chrono::steady_clock::now();
-    up->trigger();
-    state.SetIterationTime(SecondsSince(start));
-    QCoreApplication::processEvents();
-    window.undoAll();
-  }
-  state.counters["notes"] = notes;
-}
+void BM_SemitoneUpCommand(benchmark::State& state) { SemitoneUpInRoll(state, true); }
+void BM_SemitoneUpOwnWork(benchmark::State& state) { SemitoneUpInRoll(state, false); }
 
 // The floor: the same replacement in a bare QTextDocument holding the same
 // paragraphs, with the layout a plain text box gives it.
