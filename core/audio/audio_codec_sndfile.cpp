@@ -138,7 +138,10 @@ Expected<Done, std::string> Encode(int fd, const std::vector<CodeNote>& melody, 
   std::vector<std::int16_t> block(BlockSamples);
   std::string reason;
   while (const std::size_t count = stream.fill(block)) {
-    if (sf_write_short(sound, block.data(), static_cast<sf_count_t>(count)) != static_cast<sf_count_t>(count)) {
+    // The MP3 encoder counts a block as written whatever its write gave, so
+    // the descriptor's own first failure stops the export as well.
+    if (sf_write_short(sound, block.data(), static_cast<sf_count_t>(count)) != static_cast<sf_count_t>(count) ||
+        file.error) {
       reason = file.error ? SystemErrorText(file.error) : SndfileReason(sound);
       break;
     }
