@@ -42,6 +42,7 @@ Expected<RecordingAnalysis, std::string> AnalyseRecording(const MonoAudio& audio
   }
   analysis.voice = VoiceOfSungNotes(analysis.notes, analysis.tempoBpm);
   if (analysis.tempoEstimated) analysis.voice.warnings.push_back(u"テンポは録音の音の出だしから推定しました");
+  if (audio.cutShort) analysis.voice.warnings.emplace_back(RecordingCutShort);
   return analysis;
 }
 

@@ -117,7 +117,7 @@ Expected<int, ImportFailure> TakeProposed(const MelodyChoices& choices);
 bool LooksLikeNoCodeText(std::string_view bytes);
 
 // By the extension, of any case: .mid and .midi, .mml, .rtttl, .musicxml,
-// .xml and .mxl, .abc, and a recording's .wav .flac .ogg .mp3. A .txt may
+// .xml and .mxl, .abc, and a recording's .wav .flac .ogg .opus .mp3. A .txt may
 // be anything, so it names no format here.
 std::optional<MelodyFormat> MelodyFormatOfFileName(std::string_view fileName);
 

@@ -244,6 +244,39 @@ TEST(DecodeAudio, MixesEveryChannelToOneAtTheFilesRate) {
   for (float sample : audio->samples) EXPECT_NEAR(sample, 0.25f, 1e-4f);
 }
 
+TEST(DecodeAudio, ARecordingAboveTheAnalysisRateIsBroughtDownAsItIsRead) {
+  // 0.1 s of an A4 in every channel, with a 30 kHz tone in the first that a
+  // rate of 48 kHz cannot hold: it must not fold back into what is heard.
+  struct Row {
+    int rate;
+    int channels;
+    int analysed;
+  };
+  for (const Row row : {Row{96000, 2, 48000}, Row{88200, 1, 44100}, Row{384000, 8, 48000}, Row{50000, 1, 25000}}) {
+    SCOPED_TRACE(row.rate);
+    const std::size_t frames = static_cast<std::size_t>(row.rate) / 10;
+    std::vector<float> interleaved;
+    for (std::size_t i = 0; i < frames; ++i)
+      for (int channel = 0; channel < row.channels; ++channel) {
+        const double t = static_cast<double>(i) / row.rate;
+        const double high = channel == 0 && row.rate > 60000 ? 0.3 * std::sin(2 * std::numbers::pi * 30000 * t) : 0;
+        interleaved.push_back(static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * t) + high));
+      }
+    const auto audio = DecodeAudio(WavBytes(interleaved, row.rate, row.channels));
+    ASSERT_TRUE(audio) << audio.error();
+    EXPECT_EQ(audio->sampleRate, row.analysed);
+    ASSERT_NEAR(static_cast<double>(audio->samples.size()), row.analysed / 10.0, 1.0);
+    double error = 0;
+    // Past the fades of the filter at the very start and end.
+    for (std::size_t i = 100; i + 100 < audio->samples.size(); ++i) {
+      const double t = static_cast<double>(i) / row.analysed;
+      error = std::max(error, std::abs(audio->samples[i] - 0.5 * std::sin(2 * std::numbers::pi * 440 * t)));
+    }
+    EXPECT_LT(error, 0.01);
+    EXPECT_FALSE(audio->cutShort);
+  }
+}
+
 TEST(DecodeAudio, RefusesWhatIsNoRecordingToTake) {
   const auto garbage = DecodeAudio("this is no audio file at all");
   ASSERT_FALSE(garbage);
