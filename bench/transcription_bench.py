@@ -3,22 +3,34 @@
 Debian's aubionotes on the same renders.
 
 Small melodies (every length, rests, leaps, repeated notes) are written as
-MIDI files and rendered with fluidsynth and the FluidR3 mono soundfont
-(flute, recorder, ocarina, whistle, voice oohs), and as voice-like renders
-with sox (a sawtooth or triangle source, formant filters, vibrato and onset
-glides with bend, breath noise, reverb). Every random choice comes from
-fixed random start values, so each run renders the same files.
+MIDI files and rendered by two synthesizers: fluidsynth with the FluidR3
+mono soundfont (flute, recorder, ocarina, whistle, voice oohs) and timidity
+with freepats (piano, flute, violin, clarinet, trumpet). Voice-like renders
+are made with sox (a sawtooth or triangle source, formant filters, vibrato
+and onset glides with bend, breath noise, reverb), also in the styles real
+singing has: wide vibrato, a tuning that drifts, legato with glides,
+consonants that dip the level and overshoot the pitch at onsets, loud
+breath noise, a child's range, a tempo that drifts. And espeak-ng sings
+syllables ("la", "na", "ta" ...) at set pitches, each stretched by sox to its
+note's length. Every random choice comes from fixed random start values,
+so each run renders the same files.
 
 Scored as note transcription is: a note found counts when its pitch is the
 written one and its onset lies within 50 ms (75 ms too) of the written
 onset, each written note matched once; F-measure per file, then the mean
-per timbre.
+per set. Beside it "F oct", the same after the one octave move for the
+whole file that scores best (the octave a melody lands in is the user's
+choice at the phone), and "octave", the share of the notes matched by
+pitch name and onset whose octave is right after that move.
 
 Usage: bench/transcription_bench.py TOOL [WORK_DIR [FIRST_TAKE]]
-TOOL is build/bin/tonarik_recording_notes. The melodies are takes
-FIRST_TAKE (0 unless given) onwards of each timbre: the analysis's settings
-were chosen on takes 0-3, so takes from 4 on are melodies it never saw.
+TOOL is build/bin/tonarik_recording_notes. Each set is scored on its takes
+FIRST_TAKE (0 unless given) to FIRST_TAKE + 3, on which the analysis's
+settings were chosen, and on the 4 takes after them, which no setting was
+ever tuned on (the rows marked "held out").
 """
+import concurrent.futures
+import math
 import os
 import random
 import shutil
@@ -29,6 +41,8 @@ import tempfile
 import time
 
 SOUNDFONT = "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3"
+FREEPATS = "/etc/timidity/freepats.cfg"
+ESPEAK_DATA = "/usr/lib/x86_64-linux-gnu/espeak-ng-data"
 RATE = 44100
 # General MIDI programs, counted from 0, and the range they play well in.
 INSTRUMENTS = [
@@ -38,7 +52,33 @@ INSTRUMENTS = [
     ("whistle", 78, 60, 84),
     ("voice oohs", 53, 55, 76),
 ]
-VOICES = [("voice-like low", "sawtooth", 45, 64), ("voice-like high", "triangle", 57, 76)]
+TIMIDITY_INSTRUMENTS = [
+    ("timidity piano", 0, 48, 84),
+    ("timidity flute", 73, 60, 88),
+    ("timidity violin", 40, 55, 88),
+    ("timidity clarinet", 71, 50, 82),
+    ("timidity trumpet", 56, 55, 80),
+]
+# Voice-like renders: the source wave, the range, and the style's changes
+# from the plain one (see render_voice).
+VOICES = [
+    ("voice-like low", "sawtooth", 45, 64, {}),
+    ("voice-like high", "triangle", 57, 76, {}),
+]
+STYLED_VOICES = [
+    ("wide vibrato", "sawtooth", 50, 70, {"vibrato": (60, 110)}),
+    ("drift", "sawtooth", 50, 70, {"drift": 40}),
+    ("legato", "triangle", 52, 72, {"legato": True}),
+    ("consonant dips", "sawtooth", 50, 70, {"legato": True, "consonants": True}),
+    ("breath noise", "triangle", 52, 72, {"breath": 0.2}),
+    ("child", "triangle", 64, 86, {"formants": (1000, 2000, 3400)}),
+    ("tempo drift", "sawtooth", 50, 70, {"tempo_drift": 0.25}),
+]
+ESPEAK_SETS = [("espeak-ng la", 48, 69)]
+# espeak-ng's monotone voice sounds this many hertz under its pitch setting
+# (measured with aubiopitch at 110-523 Hz).
+ESPEAK_OFFSET_HZ = 9
+SYLLABLES = ["la", "na", "ta", "ma", "ra", "pa", "lu", "no"]
 MELODIES_PER_TIMBRE = 4
 NOTES_PER_MELODY = 24
 # Lengths in 16ths, weighted toward the common ones.
@@ -101,87 +141,287 @@ def sox(*args):
     subprocess.run(["sox", "-R", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def render_voice(work, name, wave, low, high, rng):
+def clock(tempo, notes, drift):
+    """Seconds from the first onset at a beat, with the tempo drifting by
+    `drift` of itself (slower when positive) from the first note to the last."""
+    total = max(1.0, notes[-1][1] + notes[-1][2])
+    seconds = 60 / tempo
+    return lambda beat: seconds * (beat + drift * beat * beat / (2 * total))
+
+
+def silence(path, seconds):
+    sox("-n", "-r", str(RATE), "-c", "1", path, "trim", "0", f"{max(0.0, seconds):.4f}")
+
+
+def voice_note(path, rng, wave, hz, sung, style, previous_hz):
+    """One sung note: onset glide (a scoop from under, a glide from the note
+    before when legato, an overshoot after a consonant), vibrato, fades."""
+    bends = []
+    used = 0.0
+    if style.get("legato") and previous_hz and abs(hz / previous_hz - 1) > 0.01:
+        cents = 1200 * math.log2(hz / previous_hz)
+        glide = rng.uniform(0.03, 0.06)
+        start_hz = previous_hz
+        bends.append(f"0,{cents:.1f},{glide:.3f}")
+        used = glide
+    else:
+        start_hz = hz
+    if style.get("consonants") and rng.random() < 0.5 and not bends:
+        over = rng.uniform(100, 200)
+        start_hz = hz * 2 ** (over / 1200)
+        bends.append(f"0,{-over:.1f},0.060")
+        used = 0.06
+    scoop = 0 if bends else rng.choice([0, 0, 60, 100])
+    if scoop:
+        glide = rng.uniform(0.04, 0.07)
+        bends.append(f"0,{scoop},{glide:.3f}")
+        start_hz = hz * 2 ** (-scoop / 1200)
+        used = glide
+    low, high = style.get("vibrato", (15, 40))
+    depth = rng.uniform(low, high)
+    period = 1 / rng.uniform(4.5, 6.5)
+    wait = 0.15
+    if used + wait + period < sung - 0.05:
+        bends.append(f"{wait:.3f},{depth:.1f},{period / 4:.3f}")
+        used += wait + period / 4
+        sign = -1
+        while used + period / 2 < sung - 0.05:
+            bends.append(f"0,{sign * 2 * depth:.1f},{period / 2:.3f}")
+            used += period / 2
+            sign = -sign
+    effects = ["synth", f"{sung:.4f}", wave, f"{start_hz:.3f}"]
+    if bends:
+        effects += ["vol", "0.5", "bend", "-f", "80", "-o", "32", *bends]
+    fade_in, fade_out = (0.01, 0.01) if style.get("legato") else (0.03, 0.05)
+    if style.get("consonants"):
+        fade_in, fade_out = 0.04, 0.03
+    effects += ["fade", "q", f"{fade_in}", f"{sung:.4f}", f"{fade_out}", "vol", f"{rng.uniform(0.5, 0.9):.2f}"]
+    sox("-n", "-r", str(RATE), "-c", "1", path, *effects)
+
+
+def render_voice(work, name, wave, low, high, rng, style):
     tempo, notes = melody(rng, low, high)
     base = os.path.join(work, name.replace(" ", "_"))
+    time_of = clock(tempo, notes, rng.uniform(-1, 1) * style["tempo_drift"] if "tempo_drift" in style else 0)
+    drift_end = rng.choice([-1, 1]) * style["drift"] * rng.uniform(0.7, 1) if "drift" in style else 0
     pieces = []
+    written = []
     lead = 0.3
     now = 0.0
-    sox("-n", "-r", str(RATE), "-c", "1", base + "_lead.wav", "trim", "0", str(lead))
+    silence(base + "_lead.wav", lead)
     pieces.append(base + "_lead.wav")
-    seconds = 60 / tempo
+    previous_hz = None
     for index, (pitch, onset, length) in enumerate(notes):
-        start = lead + onset * seconds
-        if start > lead + now + 0.001:
-            rest = f"{base}_r{index}.wav"
-            sox("-n", "-r", str(RATE), "-c", "1", rest, "trim", "0", f"{start - lead - now:.4f}")
-            pieces.append(rest)
-        sung = length * seconds * rng.uniform(0.8, 0.95)
-        gap = length * seconds - sung
-        hz = 440 * 2 ** ((pitch - 69) / 12)
-        bends = []
-        scoop = rng.choice([0, 0, 60, 100])
-        if scoop:
-            glide = rng.uniform(0.04, 0.07)
-            bends.append(f"0,{scoop},{glide:.3f}")
-            hz *= 2 ** (-scoop / 1200)
-            used = glide
-        else:
-            used = 0.0
-        depth = rng.uniform(15, 40)
-        period = 1 / rng.uniform(4.5, 6.5)
-        wait = 0.15
-        if used + wait + period < sung - 0.05:
-            bends.append(f"{wait:.3f},{depth:.1f},{period / 4:.3f}")
-            used += wait + period / 4
-            sign = -1
-            while used + period / 2 < sung - 0.05:
-                bends.append(f"0,{sign * 2 * depth:.1f},{period / 2:.3f}")
-                used += period / 2
-                sign = -sign
-        note = f"{base}_n{index}.wav"
-        effects = ["synth", f"{sung:.4f}", wave, f"{hz:.3f}"]
-        if bends:
-            effects += ["vol", "0.5", "bend", "-f", "80", "-o", "32", *bends]
-        effects += ["fade", "q", "0.03", f"{sung:.4f}", "0.05", "vol", f"{rng.uniform(0.5, 0.9):.2f}"]
-        sox("-n", "-r", str(RATE), "-c", "1", note, *effects)
-        pieces.append(note)
-        rest = f"{base}_g{index}.wav"
-        sox("-n", "-r", str(RATE), "-c", "1", rest, "trim", "0", f"{gap:.4f}")
-        pieces.append(rest)
-        now = onset * seconds + length * seconds
+        start = time_of(onset)
+        seconds = time_of(onset + length) - start
+        written.append((pitch, lead + start))
+        if start > now + 0.001:
+            silence(f"{base}_r{index}.wav", start - now)
+            pieces.append(f"{base}_r{index}.wav")
+            previous_hz = None
+        follows = index + 1 < len(notes) and abs(notes[index + 1][1] - onset - length) < 1e-9
+        sung = seconds if style.get("legato") and follows else seconds * rng.uniform(0.8, 0.95)
+        cents = drift_end * index / max(1, len(notes) - 1)
+        hz = 440 * 2 ** ((pitch - 69 + cents / 100) / 12)
+        if style.get("consonants"):
+            burst = rng.uniform(0.025, 0.045)
+            sox("-n", "-r", str(RATE), "-c", "1", f"{base}_c{index}.wav", "synth", f"{burst:.4f}", "pinknoise",
+                "vol", "0.08")
+            pieces.append(f"{base}_c{index}.wav")
+            sung -= burst
+        voice_note(f"{base}_n{index}.wav", rng, wave, hz, sung, style, previous_hz)
+        pieces.append(f"{base}_n{index}.wav")
+        previous_hz = hz
+        gap = seconds - sung - (burst if style.get("consonants") else 0)
+        if gap > 0.0005:
+            silence(f"{base}_g{index}.wav", gap)
+            pieces.append(f"{base}_g{index}.wav")
+            previous_hz = None
+        now = start + seconds
     dry = base + "_dry.wav"
     sox(*pieces, dry)
     duration = float(subprocess.run(["soxi", "-D", dry], capture_output=True, text=True, check=True).stdout)
     breath = base + "_breath.wav"
-    sox("-n", "-r", str(RATE), "-c", "1", breath, "synth", f"{duration:.4f}", "pinknoise", "vol", "0.03")
+    sox("-n", "-r", str(RATE), "-c", "1", breath, "synth", f"{duration:.4f}", "pinknoise", "vol",
+        f"{style.get('breath', 0.03)}")
+    first, second, third = style.get("formants", (600, 1200, 2600))
     wav = base + ".wav"
-    sox("-m", dry, breath, wav, "equalizer", "600", "2q", "8", "equalizer", "1200", "3q", "5",
-        "equalizer", "2600", "3q", "4", "lowpass", "5000", "reverb", "25", "50", "40", "gain", "-n", "-3")
+    sox("-m", dry, breath, wav, "equalizer", str(first), "2q", "8", "equalizer", str(second), "3q", "5",
+        "equalizer", str(third), "3q", "4", "lowpass", "5000", "reverb", "25", "50", "40", "gain", "-n", "-3")
     for piece in pieces + [dry, breath]:
         if os.path.exists(piece):
             os.remove(piece)
-    return wav, reference(tempo, notes, lead)
+    return wav, written
 
 
-def f_measure(found, written, tolerance):
+def espeak_voice_folder(work):
+    """espeak-ng's data with a monotone voice per pitch wanted added to it."""
+    folder = os.path.join(work, "espeak")
+    data = os.path.join(folder, "espeak-ng-data")
+    if not os.path.isdir(data):
+        os.makedirs(os.path.join(data, "voices", "!v"))
+        for name in ("phontab", "phonindex", "phondata", "intonations", "it_dict", "lang"):
+            os.symlink(os.path.join(ESPEAK_DATA, name), os.path.join(data, name))
+    return folder
+
+
+def espeak_syllable(folder, path, syllable, hz, speed):
+    voice = f"mono{round(hz + ESPEAK_OFFSET_HZ)}"
+    voice_file = os.path.join(folder, "espeak-ng-data", "voices", "!v", voice)
+    if not os.path.exists(voice_file):
+        # Written whole under another name first: renders run side by side.
+        with tempfile.NamedTemporaryFile("w", dir=os.path.dirname(voice_file), delete=False) as out:
+            out.write(f"name {voice}\nlanguage it\npitch {round(hz + ESPEAK_OFFSET_HZ)} {round(hz + ESPEAK_OFFSET_HZ)}\n")
+        os.replace(out.name, voice_file)
+    subprocess.run(["espeak-ng", "-v", f"it+{voice}", "-s", str(speed), "-w", path, syllable], check=True,
+                   env={**os.environ, "ESPEAK_DATA_PATH": folder}, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+
+
+def render_espeak(work, name, low, high, rng):
+    tempo, notes = melody(rng, low, high)
+    folder = espeak_voice_folder(work)
+    base = os.path.join(work, name.replace(" ", "_"))
+    time_of = clock(tempo, notes, 0)
+    lead = 0.3
+    pieces = [base + "_lead.wav"]
+    silence(pieces[0], lead)
+    written = []
+    now = 0.0
+    for index, (pitch, onset, length) in enumerate(notes):
+        start = time_of(onset)
+        seconds = time_of(onset + length) - start
+        written.append((pitch, lead + start))
+        if start > now + 0.001:
+            silence(f"{base}_r{index}.wav", start - now)
+            pieces.append(f"{base}_r{index}.wav")
+        sung = seconds * rng.uniform(0.85, 0.97)
+        raw = f"{base}_s{index}.wav"
+        espeak_syllable(folder, raw, rng.choice(SYLLABLES), 440 * 2 ** ((pitch - 69) / 12), rng.randint(90, 150))
+        natural = f"{base}_t{index}.wav"
+        # The syllable from its first sound to its last, at the render rate.
+        sox(raw, "-r", str(RATE), natural, "silence", "1", "0.005", "-45d", "reverse", "silence", "1", "0.005",
+            "-45d", "reverse")
+        heard = float(subprocess.run(["soxi", "-D", natural], capture_output=True, text=True, check=True).stdout)
+        note = f"{base}_n{index}.wav"
+        # sox's tempo stretches by at most 10 times in one step.
+        stretch = []
+        factor = heard / sung
+        while factor < 0.3:
+            stretch += ["tempo", "-s", "0.5"]
+            factor *= 2
+        stretch += ["tempo", "-s", f"{factor:.4f}"]
+        sox(natural, note, *stretch, "pad", "0", "0.1", "trim", "0", f"{sung:.4f}", "fade", "q", "0.005",
+            f"{sung:.4f}", "0.03")
+        pieces.append(note)
+        gap = f"{base}_g{index}.wav"
+        silence(gap, seconds - sung)
+        pieces.append(gap)
+        for kept in (raw, natural):
+            os.remove(kept)
+        now = start + seconds
+    wav = base + ".wav"
+    dry = base + "_dry.wav"
+    sox(*pieces, dry)
+    sox(dry, wav, "reverb", "15", "50", "30", "gain", "-n", "-3")
+    for piece in pieces + [dry]:
+        os.remove(piece)
+    return wav, written
+
+
+def kept_or_rendered(wav, render):
+    """The written notes of a render kept from an earlier run in the same
+    WORK_DIR, else the render made now."""
+    written_file = wav + ".notes"
+    if os.path.exists(wav) and os.path.exists(written_file):
+        with open(written_file) as kept:
+            return [(int(p), float(o)) for p, o in (line.split() for line in kept)]
+    made, written = render()
+    assert made == wav, (made, wav)
+    with open(written_file, "w") as out:
+        out.writelines(f"{p} {o}\n" for p, o in written)
+    return written
+
+
+def render_midi(work, name, number, program, low, high, take, synthesizer):
+    rng = random.Random(1000 * number + take)
+    tempo, notes = melody(rng, low, high)
+    mid = os.path.join(work, f"{name}_{take}.mid".replace(" ", "_"))
+    wav = mid[:-4] + ".wav"
+    articulation = rng.uniform(0.8, 0.95)
+    with open(mid, "wb") as out:
+        out.write(midi_file(tempo, notes, program, articulation))
+    if synthesizer == "fluidsynth":
+        command = ["fluidsynth", "-ni", "-q", "-r", str(RATE), "-F", wav, SOUNDFONT, mid]
+    else:
+        command = ["timidity", "-c", FREEPATS, "-Ow", "--output-mono", "-s", str(RATE), "-o", wav, mid]
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return wav, reference(tempo, notes, 0.0)
+
+
+def renders(work, takes):
+    """(set, take, wav, render) for every take of every set; `render` makes
+    the file and gives its written notes."""
+    out = []
+    for take in takes:
+        for number, (name, program, low, high) in enumerate(INSTRUMENTS):
+            wav = os.path.join(work, f"{name}_{take}.wav".replace(" ", "_"))
+            out.append((name, take, wav, lambda n=number, p=program, lo=low, hi=high, nm=name, t=take:
+                        render_midi(work, nm, n, p, lo, hi, t, "fluidsynth")))
+        for number, (name, program, low, high) in enumerate(TIMIDITY_INSTRUMENTS):
+            wav = os.path.join(work, f"{name}_{take}.wav".replace(" ", "_"))
+            out.append((name, take, wav, lambda n=number, p=program, lo=low, hi=high, nm=name, t=take:
+                        render_midi(work, nm, 20 + n, p, lo, hi, t, "timidity")))
+        for number, (name, wave, low, high, style) in enumerate(VOICES + STYLED_VOICES):
+            wav = os.path.join(work, f"{name}_{take}.wav".replace(" ", "_"))
+            seed = 5000 + 1000 * number + take if number < len(VOICES) else 30000 + 1000 * number + take
+            out.append((name, take, wav, lambda s=seed, nm=name, w=wave, lo=low, hi=high, st=style, t=take:
+                        render_voice(work, f"{nm} {t}", w, lo, hi, random.Random(s), st)))
+        for number, (name, low, high) in enumerate(ESPEAK_SETS):
+            wav = os.path.join(work, f"{name}_{take}.wav".replace(" ", "_"))
+            out.append((name, take, wav, lambda s=60000 + 1000 * number + take, nm=name, lo=low, hi=high, t=take:
+                        render_espeak(work, f"{nm} {t}", lo, hi, random.Random(s))))
+    return out
+
+
+def matches(found, written, tolerance, same):
+    """How many found notes match a written one: `same` pitches, onsets
+    within `tolerance`, each written note matched once."""
     matched = 0
     used = [False] * len(written)
     for pitch, onset in found:
         best = None
         for index, (ref_pitch, ref_onset) in enumerate(written):
-            if used[index] or ref_pitch != pitch or abs(ref_onset - onset) > tolerance:
+            if used[index] or not same(ref_pitch, pitch) or abs(ref_onset - onset) > tolerance:
                 continue
             if best is None or abs(ref_onset - onset) < abs(written[best][1] - onset):
                 best = index
         if best is not None:
             used[best] = True
             matched += 1
+    return matched
+
+
+def f_of(matched, found, written):
     if not found or not written or matched == 0:
         return 0.0
     precision = matched / len(found)
     recall = matched / len(written)
     return 2 * precision * recall / (precision + recall)
+
+
+def f_measure(found, written, tolerance):
+    return f_of(matches(found, written, tolerance, lambda a, b: a == b), found, written)
+
+
+def octave_scores(found, written, tolerance):
+    """F after the best octave move of the whole file, and the share of the
+    notes matched by pitch name whose octave is right after it."""
+    best = max(range(-3, 4), key=lambda move: f_measure([(p + 12 * move, o) for p, o in found], written, tolerance))
+    moved = [(p + 12 * best, o) for p, o in found]
+    by_name = matches(moved, written, tolerance, lambda a, b: (a - b) % 12 == 0)
+    exact = matches(moved, written, tolerance, lambda a, b: a == b)
+    return f_measure(moved, written, tolerance), exact, by_name
 
 
 def ours(tool, wavs):
@@ -213,79 +453,69 @@ def aubio(wav):
     return notes
 
 
-INSTRUMENTS_RANGE = {name: (low, high) for name, _, low, high in INSTRUMENTS}
+def score_file(found, written, aubio_found):
+    shifted = [(pitch, onset - 0.075) for pitch, onset in aubio_found]
+    moved, exact, by_name = octave_scores(found, written, 0.05)
+    return {"F50": f_measure(found, written, 0.05), "F75": f_measure(found, written, 0.075), "Foct": moved,
+            "exact": exact, "named": by_name, "aubio": f_measure(shifted, written, 0.05)}
+
+
+def table(rows, title):
+    print(title)
+    print(f"{'set':22s} {'takes':>9s} {'files':>5s} {'F 50ms':>7s} {'F 75ms':>7s} {'F oct':>7s} {'octave':>7s}"
+          f" {'aubio-75':>8s}")
+    for (name, held_out), scores in rows.items():
+        mean = {key: sum(s[key] for s in scores) / len(scores) for key in ("F50", "F75", "Foct", "aubio")}
+        named = sum(s["named"] for s in scores)
+        octave = sum(s["exact"] for s in scores) / max(1, named)
+        print(f"{name:22s} {'held out' if held_out else 'tuned':>9s} {len(scores):5d} {mean['F50']:7.3f}"
+              f" {mean['F75']:7.3f} {mean['Foct']:7.3f} {octave:7.1%} {mean['aubio']:8.3f}")
 
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     tool = sys.argv[1]
-    for needed in ("fluidsynth", "sox", "soxi", "aubionotes"):
+    for needed in ("fluidsynth", "timidity", "espeak-ng", "sox", "soxi", "aubionotes"):
         if not shutil.which(needed):
             sys.exit(f"{needed} is missing: scripts/install-deps test installs it")
     work = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="tonarik-transcription-")
     first = int(sys.argv[3]) if len(sys.argv) > 3 else 0
-    takes = range(first, first + MELODIES_PER_TIMBRE)
+    tuned = set(range(first, first + MELODIES_PER_TIMBRE))
+    takes = range(first, first + 2 * MELODIES_PER_TIMBRE)
     os.makedirs(work, exist_ok=True)
-    files = []  # (timbre, wav, written notes)
-    for number, (name, program, _, _) in enumerate(INSTRUMENTS):
-        for take in takes:
-            rng = random.Random(1000 * number + take)
-            tempo, notes = melody(rng, *INSTRUMENTS_RANGE[name])
-            mid = os.path.join(work, f"{name}_{take}.mid".replace(" ", "_"))
-            wav = mid[:-4] + ".wav"
-            articulation = rng.uniform(0.8, 0.95)
-            files.append((name, wav, reference(tempo, notes, 0.0)))
-            if os.path.exists(wav):
-                continue
-            with open(mid, "wb") as out:
-                out.write(midi_file(tempo, notes, program, articulation))
-            subprocess.run(["fluidsynth", "-ni", "-q", "-r", str(RATE), "-F", wav, SOUNDFONT, mid],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    for number, (name, wave, low, high) in enumerate(VOICES):
-        for take in takes:
-            rng = random.Random(5000 + 1000 * number + take)
-            # Kept renders of an earlier run in the same WORK_DIR are used again.
-            wav = os.path.join(work, f"{name}_{take}.wav".replace(" ", "_"))
-            written_file = wav + ".notes"
-            if os.path.exists(wav) and os.path.exists(written_file):
-                with open(written_file) as kept:
-                    written = [(int(p), float(o)) for p, o in (line.split() for line in kept)]
-            else:
-                wav, written = render_voice(work, f"{name} {take}", wave, low, high, rng)
-                with open(written_file, "w") as out:
-                    out.writelines(f"{p} {o}\n" for p, o in written)
-            files.append((name, wav, written))
+    made = renders(work, takes)
+    espeak_voice_folder(work)
+    # Renders kept in WORK_DIR from an earlier run are used again.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        written = list(pool.map(lambda item: kept_or_rendered(item[2], item[3]), made))
+    files = [(name, take not in tuned, wav, notes) for (name, take, wav, _), notes in zip(made, written)]
 
-    found, audio_seconds, analysis_seconds, our_wall = ours(tool, [wav for _, wav, _ in files])
+    found, audio_seconds, analysis_seconds, our_wall = ours(tool, [wav for _, _, wav, _ in files])
     aubio_started = time.perf_counter()
-    aubio_found = {wav: aubio(wav) for _, wav, _ in files}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        aubio_found = dict(zip([wav for _, _, wav, _ in files], pool.map(aubio, [wav for _, _, wav, _ in files])))
     aubio_wall = time.perf_counter() - aubio_started
 
     rows = {}
-    for timbre, wav, written in files:
-        shifted = [(pitch, onset - 0.075) for pitch, onset in aubio_found[wav]]
-        scores = (f_measure(found[wav], written, 0.05), f_measure(found[wav], written, 0.075),
-                  f_measure(aubio_found[wav], written, 0.05), f_measure(shifted, written, 0.05),
-                  f_measure(shifted, written, 0.075))
-        rows.setdefault(timbre, []).append(scores)
+    for name, held_out, wav, notes in files:
+        scores = score_file(found[wav], notes, aubio_found[wav])
+        rows.setdefault((name, held_out), []).append(scores)
         if os.environ.get("TONARIK_BENCH_VERBOSE"):
-            print(f"{os.path.basename(wav):28s} " + " ".join(f"{s:.2f}" for s in scores))
-
-    print(f"{'timbre':18s} {'files':>5s} {'F 50ms':>7s} {'F 75ms':>7s} {'aubio':>7s} {'aubio-75':>8s} {'aubio-75 F75':>12s}")
-    everything = []
-    for timbre, scores in rows.items():
-        everything += scores
-        mean = [sum(s[i] for s in scores) / len(scores) for i in range(5)]
-        print(f"{timbre:18s} {len(scores):5d} {mean[0]:7.3f} {mean[1]:7.3f} {mean[2]:7.3f} {mean[3]:8.3f} {mean[4]:12.3f}")
-    mean = [sum(s[i] for s in everything) / len(everything) for i in range(5)]
-    print(f"{'all':18s} {len(everything):5d} {mean[0]:7.3f} {mean[1]:7.3f} {mean[2]:7.3f} {mean[3]:8.3f} {mean[4]:12.3f}")
-    print(f"misses (1 - F at 50 ms): ours {1 - mean[0]:.3f}, aubionotes with its delay removed {1 - mean[3]:.3f}"
-          f" (ratio {(1 - mean[0]) / max(1e-9, 1 - mean[3]):.2f})")
+            print(f"{os.path.basename(wav):34s} " + " ".join(f"{k} {v:.2f}" for k, v in scores.items()))
+    table({key: value for key, value in rows.items() if not key[1]}, "Takes the settings were chosen on:")
+    print()
+    table({key: value for key, value in rows.items() if key[1]}, "Held-out takes:")
+    every = [s for scores in rows.values() for s in scores]
+    mean = sum(s["F50"] for s in every) / len(every)
+    aubio_mean = sum(s["aubio"] for s in every) / len(every)
+    print(f"all {len(every)} files: F 50ms {mean:.3f}, F oct {sum(s['Foct'] for s in every) / len(every):.3f},"
+          f" octave {sum(s['exact'] for s in every) / max(1, sum(s['named'] for s in every)):.1%};"
+          f" misses (1 - F at 50 ms): ours {1 - mean:.3f}, aubionotes with its delay removed {1 - aubio_mean:.3f}")
+    # aubionotes runs four at a time, ours one process for every file.
     print(f"speed: {audio_seconds:.1f} s of audio analysed in {analysis_seconds:.2f} s"
           f" ({audio_seconds / max(analysis_seconds, 1e-9):.0f}x real time);"
-          f" whole processes: ours {our_wall:.2f} s, aubionotes {aubio_wall:.2f} s"
-          f" ({aubio_wall / max(our_wall, 1e-9):.1f}x ours)")
+          f" whole processes: ours {our_wall:.2f} s, aubionotes (4 at once) {aubio_wall:.2f} s")
     if len(sys.argv) <= 2:
         shutil.rmtree(work)
 

@@ -35,6 +35,19 @@ constexpr double RestChangeCost = 1.5;
 constexpr double GapUnderGateDb = 20;
 constexpr int MedianFrames = 5;  // pitch smoothing, against single frames an octave off
 
+// The tracker may slip an octave for a while (a piano's or a flute's attack,
+// the blips between notes); a jump of an octave that is back within this
+// much is a slip, not a note, and the frames are folded to the pitch around
+// them, which the median over this much (both sides) gives.
+constexpr double OctaveSlipSeconds = 0.08;
+// A note an octave from the pitch around it where at least this share of
+// its frames was folded: the tracker was unsure of its octave.
+constexpr double UnsureFoldedShare = 0.25;
+// An onset's first frames (a consonant, an overshoot, a scoop, a piano's
+// hammer) weigh this much of the steady part's in the choice of the note.
+constexpr double OnsetSeconds = 0.1;
+constexpr double OnsetWeight = 0.15;
+
 double MidiOf(double hertz) { return 69 + 12 * std::log2(hertz / 440); }
 
 double Median(std::vector<double> values) {
@@ -59,12 +72,14 @@ struct FrameNote {
   std::size_t last = 0;
   bool attacked = true;
   int pitch = 0;
+  bool octaveUnsure = false;
 };
 
 // The cheapest path of states through the frames (Viterbi).
 enum class FrameKind : std::uint8_t { Silent, Unvoiced, Voiced };
 
-std::vector<int> CheapestStates(const std::vector<FrameKind>& kinds, const std::vector<double>& pitch) {
+std::vector<int> CheapestStates(const std::vector<FrameKind>& kinds, const std::vector<double>& pitch,
+                                const std::vector<double>& weight) {
   const std::size_t count = kinds.size();
   std::vector<std::array<std::uint8_t, StateCount>> from(count);
   std::array<double, StateCount> cost{};
@@ -90,7 +105,7 @@ std::vector<int> CheapestStates(const std::vector<FrameKind>& kinds, const std::
         here = kinds[i] == FrameKind::Voiced ? VoicedRestCost : 0;
       } else if (kinds[i] == FrameKind::Voiced) {
         const double distance = pitch[i] - (LowestState + s);
-        here = std::min(distance * distance, FarCost);
+        here = weight[i] * std::min(distance * distance, FarCost);
       } else {
         here = kinds[i] == FrameKind::Silent ? SilentNoteCost : UnvoicedNoteCost;
       }
@@ -164,72 +179,105 @@ std::vector<std::size_t> RepeatedAttacks(const std::vector<double>& level, std::
   return attacks;
 }
 
-}  // namespace
+// What each frame is: silent, unvoiced or voiced, and a voiced frame's
+// pitch in MIDI numbers.
+struct GatedFrames {
+  std::vector<FrameKind> kinds;
+  std::vector<double> pitch;  // 0 where not voiced
+  std::vector<double> level;
 
-std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double hopSeconds,
-                                   const SegmenterSettings& settings) {
+  bool voiced(std::size_t i) const { return kinds[i] == FrameKind::Voiced; }
+};
+
+GatedFrames GateFrames(std::span<const PitchFrame> frames, const SegmenterSettings& settings) {
   const std::size_t count = frames.size();
-  std::vector<SungNote> result;
-  if (count == 0 || !(hopSeconds > 0)) return result;
-
-  std::vector<double> level(count);
-  for (std::size_t i = 0; i < count; ++i) level[i] = frames[i].levelDb;
-  const double loudest = Percentile(level, 0.95);
+  GatedFrames gated{std::vector<FrameKind>(count, FrameKind::Silent), std::vector<double>(count, 0.0),
+                    std::vector<double>(count)};
+  for (std::size_t i = 0; i < count; ++i) gated.level[i] = frames[i].levelDb;
+  const double loudest = Percentile(gated.level, 0.95);
   const double gate = std::max(settings.quietestDb, loudest - settings.rangeDb);
-
-  std::vector<bool> voiced(count, false);
-  std::vector<FrameKind> kinds(count, FrameKind::Silent);
-  std::vector<double> raw(count, 0.0);
   for (std::size_t i = 0; i < count; ++i) {
     const PitchFrame& frame = frames[i];
     // A brief drop far under the gate is a gap between notes, however short;
     // a tremolo's dips stay above it.
     if (frame.levelDb < gate || frame.briefLevelDb < gate - GapUnderGateDb) continue;
-    voiced[i] =
+    const bool voiced =
         frame.frequencyHz > 0 && std::isfinite(frame.frequencyHz) && frame.periodicity >= settings.minimumPeriodicity;
-    kinds[i] = voiced[i] ? FrameKind::Voiced : FrameKind::Unvoiced;
-    if (voiced[i]) raw[i] = MidiOf(frame.frequencyHz);
+    gated.kinds[i] = voiced ? FrameKind::Voiced : FrameKind::Unvoiced;
+    if (voiced) gated.pitch[i] = MidiOf(frame.frequencyHz);
   }
+  return gated;
+}
 
-  // Each voiced frame's pitch as the median of the voiced frames around it.
-  std::vector<double> pitch(count, 0.0);
+// The median of the voiced frames' values within `reach` frames of each.
+std::vector<double> VoicedMedian(const GatedFrames& gated, const std::vector<double>& values, std::size_t reach) {
+  const std::size_t count = values.size();
+  std::vector<double> out(count, 0.0);
   std::vector<double> around;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!voiced[i]) continue;
+    if (!gated.voiced(i)) continue;
     around.clear();
-    const std::size_t from = i >= MedianFrames / 2 ? i - MedianFrames / 2 : 0;
-    for (std::size_t j = from; j < std::min(count, i + MedianFrames / 2 + 1); ++j)
-      if (voiced[j]) around.push_back(raw[j]);
-    pitch[i] = Median(around);
+    for (std::size_t j = i >= reach ? i - reach : 0; j < std::min(count, i + reach + 1); ++j)
+      if (gated.voiced(j)) around.push_back(values[j]);
+    out[i] = Median(around);
   }
+  return out;
+}
 
-  // A singer's own tuning: the mean of the frames' distances from the
-  // nearest semitone, taken as a circle, when they agree on one.
+// Frames an octave (or two) off the pitch around them folded back to it;
+// which frames were folded.
+std::vector<bool> FoldOctaveSlips(const GatedFrames& gated, std::vector<double>& pitch, std::size_t reach) {
+  const std::vector<double> around = VoicedMedian(gated, pitch, reach);
+  std::vector<bool> folded(pitch.size(), false);
+  for (std::size_t i = 0; i < pitch.size(); ++i) {
+    if (!gated.voiced(i)) continue;
+    const double octaves = std::round((around[i] - pitch[i]) / 12);
+    if (octaves == 0 || std::abs(pitch[i] + 12 * octaves - around[i]) > 1) continue;
+    pitch[i] += 12 * octaves;
+    folded[i] = true;
+  }
+  return folded;
+}
+
+// A singer's own tuning taken off: the mean of the frames' distances from
+// the nearest semitone, taken as a circle, when they agree on one. False
+// when no frame is voiced.
+bool TakeOffTuning(const GatedFrames& gated, std::vector<double>& pitch) {
   double sine = 0;
   double cosine = 0;
   std::size_t voicedCount = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!voiced[i]) continue;
+  for (std::size_t i = 0; i < pitch.size(); ++i) {
+    if (!gated.voiced(i)) continue;
     const double angle = 2 * std::numbers::pi * pitch[i];
     sine += std::sin(angle);
     cosine += std::cos(angle);
     ++voicedCount;
   }
-  if (voicedCount == 0) return result;
+  if (voicedCount == 0) return false;
   const double agreement = std::hypot(sine, cosine) / static_cast<double>(voicedCount);
   const double tuning = agreement > 0.3 ? std::atan2(sine, cosine) / (2 * std::numbers::pi) : 0.0;
-  for (std::size_t i = 0; i < count; ++i)
-    if (voiced[i]) pitch[i] -= tuning;
+  for (std::size_t i = 0; i < pitch.size(); ++i)
+    if (gated.voiced(i)) pitch[i] -= tuning;
+  return true;
+}
 
-  const std::vector<int> states = CheapestStates(kinds, pitch);
-  const auto framesOf = [hopSeconds](double seconds) {
-    return static_cast<std::size_t>(std::max(1.0, std::round(seconds / hopSeconds)));
-  };
-  const std::size_t shortest = framesOf(settings.shortestNoteSeconds);
-  const std::size_t dipFrames = framesOf(settings.repeatDipSeconds);
+// How much each frame's distance from a note counts: less in the first
+// frames after a frame that was not voiced.
+std::vector<double> OnsetWeights(const GatedFrames& gated, std::size_t onsetFrames) {
+  std::vector<double> weight(gated.kinds.size(), 1.0);
+  std::size_t sinceOnset = onsetFrames;
+  for (std::size_t i = 0; i < weight.size(); ++i) {
+    sinceOnset = gated.voiced(i) ? sinceOnset + 1 : 0;
+    if (sinceOnset <= onsetFrames) weight[i] = OnsetWeight;
+  }
+  return weight;
+}
 
-  // Runs of one note state, split again where the level strikes anew.
+// Runs of one note state, split again where the level strikes anew.
+std::vector<FrameNote> NotesOfStates(const std::vector<int>& states, const std::vector<double>& level,
+                                     const SegmenterSettings& settings, std::size_t dipFrames) {
   std::vector<FrameNote> notes;
+  const std::size_t count = states.size();
   for (std::size_t i = 0; i < count;) {
     if (states[i] == Rest) {
       ++i;
@@ -237,9 +285,8 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
     }
     std::size_t end = i;
     while (end < count && states[end] == states[i]) ++end;
-    const bool afterRest = i == 0 || states[i - 1] == Rest;
     std::size_t start = i;
-    bool attacked = afterRest;
+    bool attacked = i == 0 || states[i - 1] == Rest;
     for (std::size_t attack : RepeatedAttacks(level, i, end, settings.repeatDipDb, dipFrames)) {
       notes.push_back({start, attack, attacked, 0});
       start = attack;
@@ -248,9 +295,12 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
     notes.push_back({start, end, attacked, 0});
     i = end;
   }
+  return notes;
+}
 
-  // A note too short to be one is a glide into the next (its onset is the
-  // next note's), or else out of the one before, or else dropped.
+// A note too short to be one is a glide into the next (its onset is the
+// next note's), or else out of the one before, or else dropped.
+std::vector<FrameNote> WithoutShortNotes(std::vector<FrameNote> notes, std::size_t shortest) {
   std::vector<FrameNote> kept;
   for (std::size_t n = 0; n < notes.size(); ++n) {
     FrameNote note = notes[n];
@@ -267,28 +317,63 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
       kept.back().last = note.last;
     }
   }
+  return kept;
+}
 
-  // The pitch of a note from its steady middle half, past a scoop at its start.
+// The pitch of a note from its steady middle half, past a scoop at its
+// start; unsure of its octave where many of its frames were folded.
+void SetPitches(std::vector<FrameNote>& notes, const GatedFrames& gated, const std::vector<double>& pitch,
+                const std::vector<bool>& folded) {
   std::vector<double> middle;
-  for (FrameNote& note : kept) {
+  for (FrameNote& note : notes) {
     middle.clear();
     const std::size_t length = note.last - note.first;
     for (std::size_t i = note.first + length / 4; i < note.last - length / 4; ++i)
-      if (voiced[i]) middle.push_back(pitch[i]);
+      if (gated.voiced(i)) middle.push_back(pitch[i]);
     if (middle.empty())
       for (std::size_t i = note.first; i < note.last; ++i)
-        if (voiced[i]) middle.push_back(pitch[i]);
+        if (gated.voiced(i)) middle.push_back(pitch[i]);
     note.pitch = static_cast<int>(std::lround(Median(middle)));
+    std::size_t voiced = 0;
+    std::size_t slipped = 0;
+    for (std::size_t i = note.first; i < note.last; ++i) {
+      voiced += gated.voiced(i) ? 1 : 0;
+      slipped += folded[i] ? 1 : 0;
+    }
+    note.octaveUnsure = voiced > 0 && static_cast<double>(slipped) >= UnsureFoldedShare * static_cast<double>(voiced);
   }
+}
 
-  for (const FrameNote& note : kept) {
+}  // namespace
+
+std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double hopSeconds,
+                                   const SegmenterSettings& settings) {
+  std::vector<SungNote> result;
+  if (frames.empty() || !(hopSeconds > 0)) return result;
+  const auto framesOf = [hopSeconds](double seconds) {
+    return static_cast<std::size_t>(std::max(1.0, std::round(seconds / hopSeconds)));
+  };
+
+  const GatedFrames gated = GateFrames(frames, settings);
+  std::vector<double> pitch = VoicedMedian(gated, gated.pitch, MedianFrames / 2);
+  const std::vector<bool> folded = FoldOctaveSlips(gated, pitch, framesOf(OctaveSlipSeconds));
+  if (!TakeOffTuning(gated, pitch)) return result;
+
+  const std::vector<int> states = CheapestStates(gated.kinds, pitch, OnsetWeights(gated, framesOf(OnsetSeconds)));
+  std::vector<FrameNote> notes =
+      WithoutShortNotes(NotesOfStates(states, gated.level, settings, framesOf(settings.repeatDipSeconds)),
+                        framesOf(settings.shortestNoteSeconds));
+  SetPitches(notes, gated, pitch, folded);
+
+  for (const FrameNote& note : notes) {
+    const double end = frames[note.last - 1].timeSeconds + hopSeconds - settings.delaySeconds;
     if (!result.empty() && !note.attacked && result.back().midiPitch == note.pitch) {
-      result.back().endSeconds = frames[note.last - 1].timeSeconds + hopSeconds - settings.delaySeconds;
+      result.back().endSeconds = end;
+      result.back().octaveUnsure = result.back().octaveUnsure || note.octaveUnsure;
       continue;
     }
     // An onset at the very start may come out just before it.
-    result.push_back({frames[note.first].timeSeconds - settings.delaySeconds,
-                      frames[note.last - 1].timeSeconds + hopSeconds - settings.delaySeconds, note.pitch});
+    result.push_back({frames[note.first].timeSeconds - settings.delaySeconds, end, note.pitch, note.octaveUnsure});
   }
   return result;
 }
