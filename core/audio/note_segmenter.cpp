@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <numbers>
+
+#include "pitch_contour.h"
 
 namespace tonarik {
 namespace {
@@ -32,7 +32,6 @@ constexpr double SilentNoteCost = 4.0;  // a single silent frame ends a note: a 
 constexpr double NoteChangeCost = 3.0;
 constexpr double RestChangeCost = 1.5;
 
-constexpr double GapUnderGateDb = 20;
 constexpr int MedianFrames = 5;  // pitch smoothing, against single frames an octave off
 
 // The tracker may slip an octave for a while (a piano's or a flute's attack,
@@ -48,22 +47,6 @@ constexpr double UnsureFoldedShare = 0.25;
 constexpr double OnsetSeconds = 0.1;
 constexpr double OnsetWeight = 0.15;
 
-double MidiOf(double hertz) { return 69 + 12 * std::log2(hertz / 440); }
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) return -std::numeric_limits<double>::infinity();
-  const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), at, values.end());
-  return *at;
-}
-
 // A note as frames [first, last), and whether it starts with an attack of
 // its own (after a rest or a sharp rise) rather than straight out of the
 // note before.
@@ -76,7 +59,6 @@ struct FrameNote {
 };
 
 // The cheapest path of states through the frames (Viterbi).
-enum class FrameKind : std::uint8_t { Silent, Unvoiced, Voiced };
 
 std::vector<int> CheapestStates(const std::vector<FrameKind>& kinds, const std::vector<double>& pitch,
                                 const std::vector<double>& weight) {
@@ -179,88 +161,6 @@ std::vector<std::size_t> RepeatedAttacks(const std::vector<double>& level, std::
   return attacks;
 }
 
-// What each frame is: silent, unvoiced or voiced, and a voiced frame's
-// pitch in MIDI numbers.
-struct GatedFrames {
-  std::vector<FrameKind> kinds;
-  std::vector<double> pitch;  // 0 where not voiced
-  std::vector<double> level;
-
-  bool voiced(std::size_t i) const { return kinds[i] == FrameKind::Voiced; }
-};
-
-GatedFrames GateFrames(std::span<const PitchFrame> frames, const SegmenterSettings& settings) {
-  const std::size_t count = frames.size();
-  GatedFrames gated{std::vector<FrameKind>(count, FrameKind::Silent), std::vector<double>(count, 0.0),
-                    std::vector<double>(count)};
-  for (std::size_t i = 0; i < count; ++i) gated.level[i] = frames[i].levelDb;
-  const double loudest = Percentile(gated.level, 0.95);
-  const double gate = std::max(settings.quietestDb, loudest - settings.rangeDb);
-  for (std::size_t i = 0; i < count; ++i) {
-    const PitchFrame& frame = frames[i];
-    // A brief drop far under the gate is a gap between notes, however short;
-    // a tremolo's dips stay above it.
-    if (frame.levelDb < gate || frame.briefLevelDb < gate - GapUnderGateDb) continue;
-    const bool voiced =
-        frame.frequencyHz > 0 && std::isfinite(frame.frequencyHz) && frame.periodicity >= settings.minimumPeriodicity;
-    gated.kinds[i] = voiced ? FrameKind::Voiced : FrameKind::Unvoiced;
-    if (voiced) gated.pitch[i] = MidiOf(frame.frequencyHz);
-  }
-  return gated;
-}
-
-// The median of the voiced frames' values within `reach` frames of each.
-std::vector<double> VoicedMedian(const GatedFrames& gated, const std::vector<double>& values, std::size_t reach) {
-  const std::size_t count = values.size();
-  std::vector<double> out(count, 0.0);
-  std::vector<double> around;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!gated.voiced(i)) continue;
-    around.clear();
-    for (std::size_t j = i >= reach ? i - reach : 0; j < std::min(count, i + reach + 1); ++j)
-      if (gated.voiced(j)) around.push_back(values[j]);
-    out[i] = Median(around);
-  }
-  return out;
-}
-
-// Frames an octave (or two) off the pitch around them folded back to it;
-// which frames were folded.
-std::vector<bool> FoldOctaveSlips(const GatedFrames& gated, std::vector<double>& pitch, std::size_t reach) {
-  const std::vector<double> around = VoicedMedian(gated, pitch, reach);
-  std::vector<bool> folded(pitch.size(), false);
-  for (std::size_t i = 0; i < pitch.size(); ++i) {
-    if (!gated.voiced(i)) continue;
-    const double octaves = std::round((around[i] - pitch[i]) / 12);
-    if (octaves == 0 || std::abs(pitch[i] + 12 * octaves - around[i]) > 1) continue;
-    pitch[i] += 12 * octaves;
-    folded[i] = true;
-  }
-  return folded;
-}
-
-// A singer's own tuning taken off: the mean of the frames' distances from
-// the nearest semitone, taken as a circle, when they agree on one. False
-// when no frame is voiced.
-bool TakeOffTuning(const GatedFrames& gated, std::vector<double>& pitch) {
-  double sine = 0;
-  double cosine = 0;
-  std::size_t voicedCount = 0;
-  for (std::size_t i = 0; i < pitch.size(); ++i) {
-    if (!gated.voiced(i)) continue;
-    const double angle = 2 * std::numbers::pi * pitch[i];
-    sine += std::sin(angle);
-    cosine += std::cos(angle);
-    ++voicedCount;
-  }
-  if (voicedCount == 0) return false;
-  const double agreement = std::hypot(sine, cosine) / static_cast<double>(voicedCount);
-  const double tuning = agreement > 0.3 ? std::atan2(sine, cosine) / (2 * std::numbers::pi) : 0.0;
-  for (std::size_t i = 0; i < pitch.size(); ++i)
-    if (gated.voiced(i)) pitch[i] -= tuning;
-  return true;
-}
-
 // How much each frame's distance from a note counts: less in the first
 // frames after a frame that was not voiced.
 std::vector<double> OnsetWeights(const GatedFrames& gated, std::size_t onsetFrames) {
@@ -359,7 +259,8 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
   const std::vector<bool> folded = FoldOctaveSlips(gated, pitch, framesOf(OctaveSlipSeconds));
   if (!TakeOffTuning(gated, pitch)) return result;
 
-  const std::vector<int> states = CheapestStates(gated.kinds, pitch, OnsetWeights(gated, framesOf(OnsetSeconds)));
+  const std::vector<int> states = CheapestStates(gated.kinds, VibratoCentred(gated, pitch, hopSeconds),
+                                                 OnsetWeights(gated, framesOf(OnsetSeconds)));
   std::vector<FrameNote> notes =
       WithoutShortNotes(NotesOfStates(states, gated.level, settings, framesOf(settings.repeatDipSeconds)),
                         framesOf(settings.shortestNoteSeconds));

@@ -80,6 +80,13 @@ TEST(AnalyseRecording, ASungNoteIsOneNoteOfItsSteadyPitch) {
   const auto drift = [](double t) { return 64 - 0.2 + 0.4 * t; };
   const Row rows[] = {
       {"vibrato of 40 cents", Recording().silence(0.1).tone(1.0, vibrato).silence(0.1), {69}},
+      {"vibrato of 110 cents, then a step of a tone",
+       Recording()
+           .silence(0.1)
+           .tone(1.2, [](double t) { return 69 + 1.1 * std::sin(2 * std::numbers::pi * 5 * t); })
+           .steady(0.4, 71)
+           .silence(0.1),
+       {69, 71}},
       {"a scoop of 100 cents", Recording().silence(0.1).tone(0.5, scoop).silence(0.1), {69}},
       {"a slow drift of 40 cents", Recording().silence(0.1).tone(1.0, drift).silence(0.1), {64}},
       {"a repeat after 30 ms",
