@@ -159,9 +159,11 @@ def voice_note(path, rng, wave, hz, sung, style, previous_hz):
     bends = []
     used = 0.0
     if style.get("legato") and previous_hz and abs(hz / previous_hz - 1) > 0.01:
-        cents = 1200 * math.log2(hz / previous_hz)
+        # The glide's last 2 semitones: sox's bend over a wider leap leaves a
+        # tone at a third of the pitch.
+        cents = max(-200.0, min(200.0, 1200 * math.log2(hz / previous_hz)))
         glide = rng.uniform(0.03, 0.06)
-        start_hz = previous_hz
+        start_hz = hz * 2 ** (-cents / 1200)
         bends.append(f"0,{cents:.1f},{glide:.3f}")
         used = glide
     else:

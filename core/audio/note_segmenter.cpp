@@ -46,6 +46,11 @@ constexpr double UnsureFoldedShare = 0.25;
 // hammer) weigh this much of the steady part's in the choice of the note.
 constexpr double OnsetSeconds = 0.1;
 constexpr double OnsetWeight = 0.15;
+// A legato repeat's brief dip: this far under the note's brief level, with
+// no dip of the smaller depth within the time either side.
+constexpr double BriefDipDb = 10;
+constexpr double BriefDipSmallDb = 5;
+constexpr double BriefDipAloneSeconds = 0.2;
 
 // A note as frames [first, last), and whether it starts with an attack of
 // its own (after a rest or a sharp rise) rather than straight out of the
@@ -174,8 +179,55 @@ std::vector<double> OnsetWeights(const GatedFrames& gated, std::size_t onsetFram
 }
 
 // Runs of one note state, split again where the level strikes anew.
-std::vector<FrameNote> NotesOfStates(const std::vector<int>& states, const std::vector<double>& level,
-                                     const SegmenterSettings& settings, std::size_t dipFrames) {
+// Frames inside [first, last) where a legato repeat strikes anew: the
+// brief level drops far under the note's for a moment (a consonant, the
+// new start of a bow or a breath) where no other dip is near. A tremolo
+// dips as far, but again and again.
+std::vector<std::size_t> BriefAttacks(const std::vector<double>& briefLevel, std::size_t first, std::size_t last,
+                                      std::size_t aloneFrames, std::size_t shortest) {
+  std::vector<double> own(briefLevel.begin() + static_cast<std::ptrdiff_t>(first),
+                          briefLevel.begin() + static_cast<std::ptrdiff_t>(last));
+  const double median = Median(own);
+  std::vector<std::size_t> deep;     // the deepest frame of each dip far under
+  std::vector<std::size_t> shallow;  // of each dip at all
+  for (std::size_t i = first; i < last;) {
+    if (briefLevel[i] >= median - BriefDipSmallDb) {
+      ++i;
+      continue;
+    }
+    std::size_t deepest = i;
+    for (; i < last && briefLevel[i] < median - BriefDipSmallDb; ++i)
+      if (briefLevel[i] < briefLevel[deepest]) deepest = i;
+    shallow.push_back(deepest);
+    if (briefLevel[deepest] < median - BriefDipDb) deep.push_back(deepest);
+  }
+  std::vector<std::size_t> attacks;
+  for (const std::size_t dip : deep) {
+    if (dip < first + shortest || dip + shortest > last) continue;
+    const bool alone = std::none_of(shallow.begin(), shallow.end(), [&](std::size_t other) {
+      return other != dip && (other > dip ? other - dip : dip - other) < aloneFrames;
+    });
+    if (alone) attacks.push_back(dip);
+  }
+  return attacks;
+}
+
+// The attacks of both kinds in order, one where they meet.
+std::vector<std::size_t> Attacks(const GatedFrames& gated, std::size_t first, std::size_t last,
+                                 const SegmenterSettings& settings, std::size_t dipFrames, std::size_t aloneFrames,
+                                 std::size_t shortest) {
+  std::vector<std::size_t> attacks = RepeatedAttacks(gated.level, first, last, settings.repeatDipDb, dipFrames);
+  for (const std::size_t brief : BriefAttacks(gated.briefLevel, first, last, aloneFrames, shortest))
+    if (std::none_of(attacks.begin(), attacks.end(),
+                     [&](std::size_t at) { return (at > brief ? at - brief : brief - at) < dipFrames + shortest; }))
+      attacks.push_back(brief);
+  std::sort(attacks.begin(), attacks.end());
+  return attacks;
+}
+
+std::vector<FrameNote> NotesOfStates(const std::vector<int>& states, const GatedFrames& gated,
+                                     const SegmenterSettings& settings, std::size_t dipFrames, std::size_t aloneFrames,
+                                     std::size_t shortest) {
   std::vector<FrameNote> notes;
   const std::size_t count = states.size();
   for (std::size_t i = 0; i < count;) {
@@ -187,7 +239,7 @@ std::vector<FrameNote> NotesOfStates(const std::vector<int>& states, const std::
     while (end < count && states[end] == states[i]) ++end;
     std::size_t start = i;
     bool attacked = i == 0 || states[i - 1] == Rest;
-    for (std::size_t attack : RepeatedAttacks(level, i, end, settings.repeatDipDb, dipFrames)) {
+    for (std::size_t attack : Attacks(gated, i, end, settings, dipFrames, aloneFrames, shortest)) {
       notes.push_back({start, attack, attacked, 0});
       start = attack;
       attacked = true;
@@ -262,7 +314,8 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
   const std::vector<int> states = CheapestStates(gated.kinds, VibratoCentred(gated, pitch, hopSeconds),
                                                  OnsetWeights(gated, framesOf(OnsetSeconds)));
   std::vector<FrameNote> notes =
-      WithoutShortNotes(NotesOfStates(states, gated.level, settings, framesOf(settings.repeatDipSeconds)),
+      WithoutShortNotes(NotesOfStates(states, gated, settings, framesOf(settings.repeatDipSeconds),
+                                      framesOf(BriefDipAloneSeconds), framesOf(settings.shortestNoteSeconds)),
                         framesOf(settings.shortestNoteSeconds));
   SetPitches(notes, gated, pitch, folded);
 

@@ -94,7 +94,11 @@ GatedFrames GateFrames(std::span<const PitchFrame> frames, const SegmenterSettin
   const std::size_t count = frames.size();
   GatedFrames gated{std::vector<FrameKind>(count, FrameKind::Silent), std::vector<double>(count, 0.0),
                     std::vector<double>(count)};
-  for (std::size_t i = 0; i < count; ++i) gated.level[i] = frames[i].levelDb;
+  gated.briefLevel.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    gated.level[i] = frames[i].levelDb;
+    gated.briefLevel[i] = frames[i].briefLevelDb;
+  }
   const double loudest = Percentile(gated.level, 0.95);
   const double gate = std::max(settings.quietestDb, loudest - settings.rangeDb);
   for (std::size_t i = 0; i < count; ++i) {

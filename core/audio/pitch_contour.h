@@ -22,6 +22,7 @@ struct GatedFrames {
   std::vector<FrameKind> kinds;
   std::vector<double> pitch;  // 0 where not voiced
   std::vector<double> level;
+  std::vector<double> briefLevel;
 
   bool voiced(std::size_t i) const { return kinds[i] == FrameKind::Voiced; }
 };

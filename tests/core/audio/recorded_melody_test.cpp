@@ -93,11 +93,19 @@ TEST(AnalyseRecording, ASungNoteIsOneNoteOfItsSteadyPitch) {
        Recording().silence(0.1).steady(0.3, 69).silence(0.03).steady(0.3, 69).silence(0.1),
        {69, 69}},
       {"a step of a semitone, legato", Recording().silence(0.1).steady(0.3, 69).steady(0.3, 70).silence(0.1), {69, 70}},
+      {"a repeat, legato: its fades dip for 20 ms",
+       Recording().silence(0.1).steady(0.3, 69).steady(0.3, 69).silence(0.1),
+       {69, 69}},
       {"an overshoot of 60 ms at the onset, as a consonant gives",
        Recording().silence(0.1).tone(0.5, [](double t) { return t < 0.06 ? 70.5 : 69.0; }).silence(0.1),
        {69}},
       {"a slip of the tracker an octave down for 60 ms between notes",
-       Recording().silence(0.1).steady(0.3, 72).steady(0.06, 60).steady(0.3, 74).silence(0.1),
+       Recording()
+           .silence(0.1)
+           .tone(0.66, [](double t) { return t < 0.3    ? 72.0
+                                             : t < 0.36 ? 60.0
+                                                        : 74.0; })
+           .silence(0.1),
        {72, 74}},
       {"a quiet note after a loud one",
        Recording()
