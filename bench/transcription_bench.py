@@ -11,7 +11,7 @@ and onset glides with bend, breath noise, reverb), also in the styles real
 singing has: wide vibrato, a tuning that drifts, legato with glides,
 consonants that dip the level and overshoot the pitch at onsets, loud
 breath noise, a child's range, a tempo that drifts. And espeak-ng sings
-syllables ("la", "na", "ta" ...) at set pitches, each stretched by sox to its
+syllables ("la", "na", "mi" ...) at set pitches, each stretched by sox to its
 note's length. Every random choice comes from fixed random start values,
 so each run renders the same files.
 
@@ -78,7 +78,10 @@ ESPEAK_SETS = [("espeak-ng la", 48, 69)]
 # espeak-ng's monotone voice sounds this many hertz under its pitch setting
 # (measured with aubiopitch at 110-523 Hz).
 ESPEAK_OFFSET_HZ = 9
-SYLLABLES = ["la", "na", "ta", "ma", "ra", "pa", "lu", "no"]
+# Syllables whose consonant is voiced, so that the written onset (the
+# syllable's first sound) is where its pitch starts; a singer puts the vowel
+# of "ta" on the beat and its consonant before, which a render cannot place.
+SYLLABLES = ["la", "na", "ma", "ra", "lu", "no", "mi", "ne"]
 MELODIES_PER_TIMBRE = 4
 NOTES_PER_MELODY = 24
 # Lengths in 16ths, weighted toward the common ones.
@@ -297,7 +300,6 @@ def render_espeak(work, name, low, high, rng):
         if start > now + 0.001:
             silence(f"{base}_r{index}.wav", start - now)
             pieces.append(f"{base}_r{index}.wav")
-        sung = seconds * rng.uniform(0.85, 0.97)
         raw = f"{base}_s{index}.wav"
         espeak_syllable(folder, raw, rng.choice(SYLLABLES), 440 * 2 ** ((pitch - 69) / 12), rng.randint(90, 150))
         natural = f"{base}_t{index}.wav"
@@ -305,6 +307,10 @@ def render_espeak(work, name, low, high, rng):
         sox(raw, "-r", str(RATE), natural, "silence", "1", "0.005", "-45d", "reverse", "silence", "1", "0.005",
             "-45d", "reverse")
         heard = float(subprocess.run(["soxi", "-D", natural], capture_output=True, text=True, check=True).stdout)
+        # Stretched to at most twice its length: further, its fall in level
+        # would be a second's fade no singer makes; a long note is sung
+        # detached instead.
+        sung = min(seconds * rng.uniform(0.85, 0.97), 2 * heard)
         note = f"{base}_n{index}.wav"
         # sox's tempo stretches by at most 10 times in one step.
         stretch = []

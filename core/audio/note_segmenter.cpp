@@ -42,6 +42,10 @@ constexpr double OctaveSlipSeconds = 0.08;
 // A note an octave from the pitch around it where at least this share of
 // its frames was folded: the tracker was unsure of its octave.
 constexpr double UnsureFoldedShare = 0.25;
+// A frame this periodic is sure; one less so takes the pitch of the sure
+// frames within this much when it is far from them.
+constexpr double SurePeriodicity = 0.9;
+constexpr double UnsureReachSeconds = 0.1;
 // An onset's first frames (a consonant, an overshoot, a scoop, a piano's
 // hammer) weigh this much of the steady part's in the choice of the note.
 constexpr double OnsetSeconds = 0.1;
@@ -308,7 +312,8 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
 
   const GatedFrames gated = GateFrames(frames, settings);
   std::vector<double> pitch = VoicedMedian(gated, gated.pitch, MedianFrames / 2);
-  const std::vector<bool> folded = FoldOctaveSlips(gated, pitch, framesOf(OctaveSlipSeconds));
+  std::vector<bool> folded = FoldOctaveSlips(gated, pitch, framesOf(OctaveSlipSeconds));
+  SteadyUnsureFrames(gated, pitch, framesOf(UnsureReachSeconds), SurePeriodicity);
   if (!TakeOffTuning(gated, pitch)) return result;
 
   const std::vector<int> states = CheapestStates(gated.kinds, VibratoCentred(gated, pitch, hopSeconds),

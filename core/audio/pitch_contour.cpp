@@ -95,9 +95,11 @@ GatedFrames GateFrames(std::span<const PitchFrame> frames, const SegmenterSettin
   GatedFrames gated{std::vector<FrameKind>(count, FrameKind::Silent), std::vector<double>(count, 0.0),
                     std::vector<double>(count)};
   gated.briefLevel.resize(count);
+  gated.periodicity.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     gated.level[i] = frames[i].levelDb;
     gated.briefLevel[i] = frames[i].briefLevelDb;
+    gated.periodicity[i] = frames[i].periodicity;
   }
   const double loudest = Percentile(gated.level, 0.95);
   const double gate = std::max(settings.quietestDb, loudest - settings.rangeDb);
@@ -142,6 +144,26 @@ std::vector<bool> FoldOctaveSlips(const GatedFrames& gated, std::vector<double>&
     folded[i] = true;
   }
   return folded;
+}
+
+std::vector<bool> SteadyUnsureFrames(const GatedFrames& gated, std::vector<double>& pitch, std::size_t reach,
+                                     double sure) {
+  const std::size_t count = pitch.size();
+  const std::vector<double> before = pitch;
+  std::vector<bool> changed(count, false);
+  std::vector<double> around;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!gated.voiced(i) || gated.periodicity[i] >= sure) continue;
+    around.clear();
+    for (std::size_t j = i >= reach ? i - reach : 0; j < std::min(count, i + reach + 1); ++j)
+      if (gated.voiced(j) && gated.periodicity[j] >= sure) around.push_back(before[j]);
+    if (around.empty()) continue;
+    const double steady = Median(around);
+    if (std::abs(before[i] - steady) < 1) continue;
+    pitch[i] = steady;
+    changed[i] = true;
+  }
+  return changed;
 }
 
 std::vector<double> VibratoCentred(const GatedFrames& gated, const std::vector<double>& pitch, double hopSeconds) {

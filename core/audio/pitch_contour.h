@@ -23,6 +23,7 @@ struct GatedFrames {
   std::vector<double> pitch;  // 0 where not voiced
   std::vector<double> level;
   std::vector<double> briefLevel;
+  std::vector<double> periodicity;
 
   bool voiced(std::size_t i) const { return kinds[i] == FrameKind::Voiced; }
 };
@@ -35,6 +36,13 @@ std::vector<double> VoicedMedian(const GatedFrames& gated, const std::vector<dou
 // Frames an octave (or two) off the pitch around them (the median within
 // `reach` frames) folded back to it; which frames were folded.
 std::vector<bool> FoldOctaveSlips(const GatedFrames& gated, std::vector<double>& pitch, std::size_t reach);
+
+// Frames the tracker was unsure of (periodicity under `sure`) that lie a
+// semitone or more from the median of the sure frames within `reach` take
+// that median: a splice, a breath or a bow's scrape for a moment takes the
+// tracker to a fifth or a twelfth. Which frames were changed.
+std::vector<bool> SteadyUnsureFrames(const GatedFrames& gated, std::vector<double>& pitch, std::size_t reach,
+                                     double sure);
 
 // The pitch with a wide vibrato's swings replaced by their middle.
 std::vector<double> VibratoCentred(const GatedFrames& gated, const std::vector<double>& pitch, double hopSeconds);
