@@ -42,6 +42,8 @@ constexpr double OctaveSlipSeconds = 0.08;
 // A note an octave from the pitch around it where at least this share of
 // its frames was folded: the tracker was unsure of its octave.
 constexpr double UnsureFoldedShare = 0.25;
+// Two notes overlapping sound at a period common to both for at most this long.
+constexpr double CommonPeriodSeconds = 0.15;
 // A frame this periodic is sure; one less so takes the pitch of the sure
 // frames within this much when it is far from them.
 constexpr double SurePeriodicity = 0.9;
@@ -313,6 +315,7 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
   const GatedFrames gated = GateFrames(frames, settings);
   std::vector<double> pitch = VoicedMedian(gated, gated.pitch, MedianFrames / 2);
   std::vector<bool> folded = FoldOctaveSlips(gated, pitch, framesOf(OctaveSlipSeconds));
+  FoldCommonPeriods(gated, pitch, folded, framesOf(CommonPeriodSeconds));
   SteadyUnsureFrames(gated, pitch, framesOf(UnsureReachSeconds), SurePeriodicity);
   if (!TakeOffTuning(gated, pitch)) return result;
 

@@ -146,6 +146,57 @@ std::vector<bool> FoldOctaveSlips(const GatedFrames& gated, std::vector<double>&
   return folded;
 }
 
+namespace {
+
+// Whether `low` lies a whole multiple of the period of `high` under it: a
+// half, a third … a sixth of its frequency.
+bool IsSubharmonic(double low, double high) {
+  constexpr double Intervals[] = {12, 19.02, 24, 27.86, 31.02};
+  const double away = high - low;
+  return std::any_of(std::begin(Intervals), std::end(Intervals),
+                     [&](double interval) { return std::abs(away - interval) < 0.7; });
+}
+
+// Runs of voiced frames whose pitch moves less than a semitone a frame, as
+// [first, last).
+std::vector<std::pair<std::size_t, std::size_t>> PitchRuns(const GatedFrames& gated, const std::vector<double>& pitch) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < pitch.size();) {
+    if (!gated.voiced(i)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < pitch.size() && gated.voiced(end) && std::abs(pitch[end] - pitch[end - 1]) < 1) ++end;
+    runs.emplace_back(i, end);
+    i = end;
+  }
+  return runs;
+}
+
+}  // namespace
+
+void FoldCommonPeriods(const GatedFrames& gated, std::vector<double>& pitch, std::vector<bool>& folded,
+                       std::size_t longest) {
+  const auto runs = PitchRuns(gated, pitch);
+  const auto middle = [&](const std::pair<std::size_t, std::size_t>& run) {
+    return Median(std::vector<double>(pitch.begin() + static_cast<std::ptrdiff_t>(run.first),
+                                      pitch.begin() + static_cast<std::ptrdiff_t>(run.second)));
+  };
+  for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
+    const auto [first, last] = runs[r];
+    if (last - first > longest || runs[r - 1].second != first || runs[r + 1].first != last) continue;
+    const double before = middle(runs[r - 1]);
+    const double after = middle(runs[r + 1]);
+    const double here = middle(runs[r]);
+    if (!IsSubharmonic(here, before) || !IsSubharmonic(here, after)) continue;
+    for (std::size_t i = first; i < last; ++i) {
+      pitch[i] = after;
+      folded[i] = true;
+    }
+  }
+}
+
 std::vector<bool> SteadyUnsureFrames(const GatedFrames& gated, std::vector<double>& pitch, std::size_t reach,
                                      double sure) {
   const std::size_t count = pitch.size();

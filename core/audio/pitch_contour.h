@@ -37,6 +37,14 @@ std::vector<double> VoicedMedian(const GatedFrames& gated, const std::vector<dou
 // `reach` frames) folded back to it; which frames were folded.
 std::vector<bool> FoldOctaveSlips(const GatedFrames& gated, std::vector<double>& pitch, std::size_t reach);
 
+// Where a note's last sound overlaps the next one's first (a release, a
+// reverb), the two together repeat at a period common to both, far under
+// either: a run of at most `longest` frames at a subharmonic of the pitch
+// before it and of the pitch after it takes the pitch after it. Marks them
+// folded.
+void FoldCommonPeriods(const GatedFrames& gated, std::vector<double>& pitch, std::vector<bool>& folded,
+                       std::size_t longest);
+
 // Frames the tracker was unsure of (periodicity under `sure`) that lie a
 // semitone or more from the median of the sure frames within `reach` take
 // that median: a splice, a breath or a bow's scrape for a moment takes the

@@ -123,6 +123,33 @@ TEST(AnalyseRecording, ASungNoteIsOneNoteOfItsSteadyPitch) {
   }
 }
 
+TEST(AnalyseRecording, TwoNotesOverlappingAreNotTheirCommonPeriod) {
+  // A release of 311 Hz under the attack of 208 Hz for 150 ms: together they
+  // repeat at 104 Hz, a twelfth under the first and an octave under the
+  // second, which is neither note.
+  std::vector<float> samples(static_cast<std::size_t>(0.1 * Rate), 0.0f);
+  const auto add = [&](double from, double seconds, int midiPitch, double fadeOut) {
+    const auto start = static_cast<std::size_t>(from * Rate);
+    const auto count = static_cast<std::size_t>(seconds * Rate);
+    if (samples.size() < start + count) samples.resize(start + count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(i) / Rate;
+      const double left = seconds - t;
+      const double gain = std::min({1.0, t / 0.01, left < fadeOut ? left / fadeOut : 1.0});
+      double wave = 0;
+      for (int harmonic = 1; harmonic <= 4; ++harmonic)
+        wave += std::sin(2 * std::numbers::pi * harmonic * HertzOf(midiPitch) * t) / harmonic;
+      samples[start + i] += static_cast<float>(0.2 * gain * wave);
+    }
+  };
+  add(0.1, 0.5, 63, 0.02);
+  add(0.45, 0.5, 56, 0.01);
+  samples.resize(samples.size() + static_cast<std::size_t>(0.1 * Rate), 0.0f);
+  const auto analysis = AnalyseRecording(MonoAudio{samples, Rate}, 120);
+  ASSERT_TRUE(analysis) << analysis.error();
+  EXPECT_EQ(PitchesOf(*analysis), (std::vector<int>{63, 56}));
+}
+
 TEST(AnalyseRecording, SilenceAndNoiseHaveNoNotes) {
   std::mt19937 random(22);
   std::normal_distribution<float> noise(0, 0.2f);
