@@ -15,16 +15,16 @@ constexpr double GapUnderGateDb = 20;
 double MidiOf(double hertz) { return 69 + 12 * std::log2(hertz / 440); }
 
 // A vibrato as the path should hear it: where the pitch swings up and down
-// by half a semitone to 2.6 semitones, 4.4-9 times a second, for at least
-// one and a half swings, each frame between two turns takes the middle of
-// them, so that a wide vibrato stays in its note and does not visit the
+// by half a semitone to 2.6 semitones, 4.4-9 times a second, for at least a
+// whole swing (three turns), each frame between two turns takes the middle
+// of them, so that a wide vibrato stays in its note and does not visit the
 // neighbours'. A trill of the phone's shortest notes turns more slowly.
 constexpr double VibratoHysteresis = 0.25;  // semitones back from a turn before it counts
 constexpr double VibratoTurnShortest = 0.055;
 constexpr double VibratoTurnLongest = 0.115;
 constexpr double VibratoSmallest = 0.5;
 constexpr double VibratoWidest = 2.6;
-constexpr std::size_t VibratoTurns = 4;
+constexpr std::size_t VibratoTurns = 3;
 
 // The turns of the pitch (its highs and lows) in each run of voiced frames.
 std::vector<std::size_t> PitchTurns(const GatedFrames& gated, const std::vector<double>& pitch) {

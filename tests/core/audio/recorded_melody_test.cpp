@@ -96,6 +96,12 @@ TEST(AnalyseRecording, ASungNoteIsOneNoteOfItsSteadyPitch) {
       {"a repeat, legato: its fades dip for 20 ms",
        Recording().silence(0.1).steady(0.3, 69).steady(0.3, 69).silence(0.1),
        {69, 69}},
+      {"a trill of sixteenths at 120, legato, is no vibrato",
+       Recording()
+           .silence(0.1)
+           .tone(1.0, [](double t) { return static_cast<int>(t / 0.125) % 2 == 0 ? 69.0 : 71.0; })
+           .silence(0.1),
+       {69, 71, 69, 71, 69, 71, 69, 71}},
       {"an overshoot of 60 ms at the onset, as a consonant gives",
        Recording().silence(0.1).tone(0.5, [](double t) { return t < 0.06 ? 70.5 : 69.0; }).silence(0.1),
        {69}},
