@@ -193,6 +193,9 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   std::vector<CodeProblem> problems;
   // A score or an audio file of an imported melody has the melody's own
   // tempo, as the window plays it, unless --tempo says otherwise.
+  if (options.list)
+    return Flushed(ListInputChoices(options, InputFormatOf(options, bytes), bytes, out, err) ? Success : Failure, out,
+                   err);
   ConvertOptions effective = options;
   effective.tone.tempoBpm = options.tempoBpm.value_or(DefaultTempoBpm);
   if (const InputFormat format = InputFormatOf(options, bytes); format != InputFormat::Code) {

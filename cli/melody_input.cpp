@@ -1,10 +1,12 @@
 // The tool's melody inputs: the bytes read, --track and --tune applied, the core's import called.
 #include "melody_input.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "code_input.h"
+#include "melody_choice_text.h"
 #include "recorded_melody.h"
 #include "utf8.h"
 
@@ -83,8 +85,19 @@ std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, I
   // estimated from it.
   RecordingChoices recording;
   if (options.tempoBpm) recording.tempoBpm = *options.tempoBpm;
+  // A file of several with notes says which one was read.
+  std::u16string taken;
+  const MelodyChooser chooseAndSay = [&, choose = ChooserOf(options)](const MelodyChoices& choices) {
+    Expected<int, ImportFailure> number = choose(choices);
+    const auto withNotes = std::count_if(choices.choices.begin(), choices.choices.end(),
+                                         [](const MelodyChoice& choice) { return choice.noteCount > 0; });
+    if (number && withNotes > 1)
+      for (const MelodyChoice& choice : choices.choices)
+        if (choice.number == *number) taken = ChoiceTakenLine(choices.kind, choice);
+    return number;
+  };
   Expected<ImportedMelody, ImportFailure> melody =
-      ImportMelody(bytes, MelodyFormatOf(format), ImportChoices{ChooserOf(options), recording});
+      ImportMelody(bytes, MelodyFormatOf(format), ImportChoices{chooseAndSay, recording});
   if (!melody) {
     const ImportFailure& failure = melody.error();
     if (!failure.textPlace) return fail(ToUtf8(failure.message));
@@ -92,8 +105,45 @@ std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, I
         << '\n';
     return std::nullopt;
   }
+  if (!taken.empty()) err << name << ": " << ToUtf8(taken) << '\n';
   for (const std::u16string& line : ReportLines(melody->report)) err << name << ": " << ToUtf8(line) << '\n';
   return std::move(melody).value();
+}
+
+bool ListInputChoices(const ConvertOptions& options, InputFormat format, const std::string& bytes, std::ostream& out,
+                      std::ostream& err) {
+  const std::string name = InputName(options.input);
+  if (format == InputFormat::Code) {
+    err << "tonarik-convert: " << name << ": --list はコードファイルには使えません（楽譜のファイルに使います）\n";
+    return false;
+  }
+  // The choices are taken as the import offers them, and the import stops there.
+  std::optional<MelodyChoices> listed;
+  const MelodyChooser list = [&](const MelodyChoices& choices) -> Expected<int, ImportFailure> {
+    listed = MelodyChoices{choices.kind, choices.choices, choices.proposed, {}};
+    return Unexpected(ImportFailure{{}, {}, {}, true});
+  };
+  const Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, MelodyFormatOf(format), list);
+  if (listed) {
+    bool any = false;
+    for (const MelodyChoice& choice : listed->choices)
+      if (choice.noteCount > 0) {
+        out << ToUtf8(ChoiceListLine(listed->kind, choice, choice.number == listed->proposed)) << '\n';
+        any = true;
+      }
+    if (!any) err << "tonarik-convert: " << name << ": 音符のあるものがありません\n";
+    return true;
+  }
+  if (!melody) {
+    const ImportFailure& failure = melody.error();
+    err << (failure.textPlace
+                ? name + ':' + std::to_string(failure.textPlace->line) + ':' + std::to_string(failure.textPlace->column)
+                : "tonarik-convert: " + name)
+        << ": " << ToUtf8(failure.message) << '\n';
+    return false;
+  }
+  err << "tonarik-convert: " << name << ": 旋律は一つだけで、選ぶものはありません\n";
+  return true;
 }
 
 }  // namespace tonarik::cli

@@ -30,4 +30,11 @@ InputFormat InputFormatOf(const ConvertOptions& options, std::string_view bytes)
 std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, InputFormat format,
                                                 const std::string& bytes, std::ostream& err);
 
+// --list: the tracks, parts or tunes of the melody in `bytes` with notes,
+// one line each on `out` (ChoiceListLine), the proposed one marked; a file
+// of one melody is said on `err`. False, with the reason on `err`, when the
+// file cannot be read or is a code file.
+bool ListInputChoices(const ConvertOptions& options, InputFormat format, const std::string& bytes, std::ostream& out,
+                      std::ostream& err);
+
 }  // namespace tonarik::cli

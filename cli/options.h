@@ -27,6 +27,7 @@ struct ConvertOptions {
   bool keys = false;  // --keys: each entry with its key presses
   bool check = false;
   bool code = false;
+  bool list = false;                      // --list: the tracks, parts or tunes of a melody file
   std::optional<std::string> output;      // -o FILE, "-" for standard output
   std::optional<std::string> outputDir;   // -O DIR: each input's output there, under its own name
   std::optional<std::string> to;          // --to NAME: the output's kind, else by -o's extension
@@ -39,7 +40,9 @@ struct ConvertOptions {
   bool standardOutputIsTerminal = false;  // binary output is refused there
 
   // Whether anything at all was asked for.
-  bool hasAction() const { return notes || keys || check || code || output.has_value() || outputDir.has_value(); }
+  bool hasAction() const {
+    return notes || keys || check || code || list || output.has_value() || outputDir.has_value();
+  }
 };
 
 }  // namespace tonarik::cli

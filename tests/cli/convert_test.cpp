@@ -128,6 +128,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ToolRun,
     ::testing::Values(
         ToolCase{"Notes", "", "--notes good.txt", "", 0, WorkedExampleNotes, ""},
+        // The tracks with notes, the proposed one marked, ranges by the
+        // phone's registers where they lie within them.
+        ToolCase{"ListTracks", "cp '" TONARIK_FIXTURES_DIR "/midi/openmsx_chuggachugga.mid' song.mid",
+                 "--list song.mid", "", 0,
+                 "  トラック 2\tStaff\tミュート・ギター\t96 音符\tラ2〜低音域のソ\n"
+                 "  トラック 3\tStaff-1\tドラム\t137 音符\tミ1〜低音域のラ\n"
+                 "  トラック 4\tStaff-2\tオーケストラ・ヒット\t8 音符\t中音域のソ〜中音域のラ\n"
+                 "  トラック 5\tStaff-3\tナイロン弦ギター\t9 音符\tソ1〜ラ1\n"
+                 "* トラック 6\tStaff-4\tシンセ・ベース1\t65 音符\t高音域のミ〜高音域のラ\n"
+                 "  トラック 7\tStaff-5\tオーバードライブ・ギター\t10 音符\t中音域のラ〜高音域のミ\n",
+                 ""},
+        ToolCase{"ListParts", "printf 'c e g;>c d' > a.mml", "--list a.mml", "", 0,
+                 "  パート 1\t\t\t3 音符\t中音域のド〜中音域のソ\n* パート 2\t\t\t2 音符\t高音域のド〜高音域のレ\n",
+                 ""},
+        ToolCase{"ListOfNoNotes", "printf 'r;r' > a.mml", "--list a.mml", "", 0, "",
+                 "tonarik-convert: a.mml: 音符のあるものがありません\n"},
+        ToolCase{"ListOfOneMelody", "printf 'x:o=4:c' > a.rtttl", "--list a.rtttl", "", 0, "",
+                 "tonarik-convert: a.rtttl: 旋律は一つだけで、選ぶものはありません\n"},
+        ToolCase{"ListOfACodeFile", "", "--list good.txt", "", 2, "",
+                 "tonarik-convert: good.txt: --list はコードファイルには使えません（楽譜のファイルに使います）\n"},
+        ToolCase{"ListAlone", "", "--list --notes good.txt", "", 2, "",
+                 "tonarik-convert: 使い方の誤り: --list はほかの出力と一緒には使えません（--help で説明）\n"},
         ToolCase{"Keys", "", "--keys good.txt", "", 0,
                  "ド 中音域 #なし 4分\t1\n"
                  "ド 中音域 #なし 8分\t→ 1 *×2\n"
@@ -591,8 +613,8 @@ TEST(ToolHelp, IsJapaneseAndNamesEveryOption) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   for (const char* piece :
-       {"使い方: tonarik-convert", "--notes", "--check", "--code", "-o,--output", "--input-encoding", "--version",
-        "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title",
+       {"使い方: tonarik-convert", "--notes", "--check", "--code", "--list", "-o,--output", "--input-encoding",
+        "--version", "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title",
         "読める形式: コード（.txt ほか）、MIDI（.mid .midi）、MML（.mml）、RTTTL（.rtttl）",
         "書き出せる形式: コード（.txt）、MIDI（.mid .midi）、MusicXML（.musicxml .xml）", "iMelody（.imy）",
         "ABC（.abc）", "MP3（.mp3）"}) {

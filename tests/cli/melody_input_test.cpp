@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"TrackOnlyForFilesOfSeveral", "c.rtttl", "x::c", std::nullopt, 2, Failure, "",
                    "tonarik-convert: : --track は MIDI、MusicXML、MML のファイルにだけ使えます"},
         ImportCase{"DamagedMidi", "d.mid", "MThd", std::nullopt, std::nullopt, Failure, "", "tonarik-convert: : "},
-        ImportCase{"MmlPartByTrack", "p.mml", "c;e", std::nullopt, 2, Success, "3　　\n", ": 読み込んだ音符: 1\n"},
+        ImportCase{"MmlPartByTrack", "p.mml", "c;e", std::nullopt, 2, Success, "3　　\n",
+                   ": パート 2（1 音符）を読みました\n"},
         ImportCase{"MmlPartMissing", "q.mml", "c;e", std::nullopt, 3, Failure, "",
                    "tonarik-convert: : パート 3 はありません（パートは 1 から 2）"},
         ImportCase{"MusicXmlPartByTrack", "s.musicxml",
@@ -79,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "id=\"B\"><measure><note><pitch><step>E</step><octave>4</octave></pitch><duration>1</duration></"
                    "note></measure></part>"
                    "</score-partwise>",
-                   std::nullopt, 2, Success, "3　　\n", ": 読み込んだ音符: 1\n"},
+                   std::nullopt, 2, Success, "3　　\n", ": パート 2（1 音符）を読みました\n"},
         ImportCase{"AbcTuneByNumber", "t.abc", "X:1\nK:C\nC\n\nX:5\nK:C\nE\n", std::nullopt, std::nullopt, Success,
-                   "3　　*×2　　\n", ": 読み込んだ音符: 1\n", 5},
+                   "3　　*×2　　\n", ": 曲 X:5（1 音符）を読みました\n", 5},
         ImportCase{"AbcTuneMissing", "u.abc", "X:1\nK:C\nC\n\nX:5\nK:C\nE\n", std::nullopt, std::nullopt, Failure, "",
                    "tonarik-convert: : X:4 の曲はありません", 4},
         ImportCase{"TuneOnlyForAbc", "v.mml", "c", std::nullopt, std::nullopt, Failure, "",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "background_task.h"
+#include "code_document.h"
 #include "dialog_start_folder.h"
 #include "entry_composer.h"
 #include "file_service.h"
@@ -98,17 +99,22 @@ void MainWindow::importMelody() {
       m_importFileName.isEmpty() ? DialogStartFolder(m_saveFileName) : QFileInfo(m_importFileName).absolutePath();
   const auto chosen = m_files.askOpenFileName(this, ImportDialogTitle, ImportDialogFilters(), folder);
   if (!chosen) return;
-  m_importFileName = chosen->path;
+  importMelodyAt(*chosen);
+}
+
+void MainWindow::importMelodyAt(const ChosenFile& file) {
+  m_importFileName = file.path;
   FileContent content;
-  if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(chosen->path).fileName()),
+  if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(file.path).fileName()),
                        [&](const ProgressReport&) {
-                         const bool recording = FormatByName(*chosen) == MelodyFormat::Recording;
+                         const bool recording = FormatByName(file) == MelodyFormat::Recording;
                          content = m_files.readFile(
-                             chosen->path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
+                             file.path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
                        }))
     return m_ui->Label7->setText(ImportCancelledStatus);
-  if (content.failure) return RefuseImport(this, chosen->path, *content.failure);
-  importMelodyFile(*chosen, content.bytes);
+  if (content.failure) return RefuseImport(this, file.path, *content.failure);
+  rememberRecentFile(file.path);
+  importMelodyFile(file, content.bytes);
 }
 
 void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes) {
@@ -130,21 +136,10 @@ void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& by
     const std::vector<MelodyChoice> listed = WithNotes(choices.choices);
     if (listed.size() <= 1) return choices.proposed;
     TrackDialog dialog(choices.kind, listed, choices.proposed, this);
-    connect(&dialog, &TrackDialog::previewRequested, this, [this, &choices](int number) {
-      const Expected<ImportedMelody, ImportFailure> heard = choices.melodyOf(number);
-      if (!heard || heard->notes.empty()) return;
-      ToneSettings tone = m_play->tone;
-      tone.tempoBpm = heard->tempoBpm;
-      std::vector<CodeNote> opening;
-      const std::vector<EntryTiming> timeline = Timeline(heard->notes, tone);
-      for (std::size_t i = 0; i < heard->notes.size(); ++i)
-        if (timeline[i].firstSample < static_cast<std::int64_t>(PreviewSeconds * tone.sampleRate))
-          opening.push_back(heard->notes[i]);
-      Playback& player = playback();
-      player.stop();
-      m_play->soundingEntries.clear();
-      if (auto failure = player.play(std::move(opening), tone))
-        QMessageBox::warning(this, ImportDialogTitle, QStringLiteral("試聴できません: %1").arg(*failure));
+    connect(&dialog, &TrackDialog::previewRequested, this,
+            [this, &choices, &dialog](int number) { previewChoice(choices, number, dialog); });
+    connect(&dialog, &TrackDialog::previewStopRequested, this, [this] {
+      if (m_play->playback) m_play->playback->stop();
     });
     const int answer = dialog.exec();
     if (m_play->playback) m_play->playback->stop();
@@ -178,15 +173,39 @@ void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& by
   appendImportedMelody(*melody, ImportDialogTitle);
 }
 
+// The opening of the one of `number`, heard while the dialog shows that it
+// plays; the dialog hears when it is over.
+void MainWindow::previewChoice(const MelodyChoices& choices, int number, TrackDialog& dialog) {
+  const Expected<ImportedMelody, ImportFailure> heard = choices.melodyOf(number);
+  if (!heard || heard->notes.empty()) return;
+  ToneSettings tone = m_play->tone;
+  tone.tempoBpm = heard->tempoBpm;
+  std::vector<CodeNote> opening;
+  const std::vector<EntryTiming> timeline = Timeline(heard->notes, tone);
+  for (std::size_t i = 0; i < heard->notes.size(); ++i)
+    if (timeline[i].firstSample < static_cast<std::int64_t>(PreviewSeconds * tone.sampleRate))
+      opening.push_back(heard->notes[i]);
+  Playback& player = playback();
+  player.stop();
+  m_play->soundingEntries.clear();
+  if (auto failure = player.play(std::move(opening), tone)) {
+    QMessageBox::warning(this, ImportDialogTitle, QStringLiteral("試聴できません: %1").arg(*failure));
+    return;
+  }
+  dialog.showPreviewPlaying(number);
+  connect(
+      &player, &Playback::finished, &dialog, [&dialog] { dialog.showPreviewPlaying(0); }, Qt::SingleShotConnection);
+}
+
 void MainWindow::appendImportedMelody(const ImportedMelody& melody, const QString& title) {
-  const ComposedCode composed = ComposeEntries(melody.notes, IsCodeTextEmpty(*m_ui->Text1->document()), m_lastPitch);
+  const ComposedCode composed = ComposeEntries(melody.notes, m_document->isEmpty(), m_document->lastPitch());
   if (!composed.text.empty()) {
     // One edit, so that one undo takes the whole melody away again.
-    AppendCodePiece(m_codeTextEnd, QtText(composed.text));
-    m_ui->Text1->setTextCursor(m_codeTextEnd);
-    m_ui->Text1->ensureCursorVisible();
-    // After the Change handler has run for the appended code.
-    m_lastPitch = composed.lastPitch;
+    m_document->edit(title, [&](CodeDocument::Edit& edit) {
+      edit.append(QtText(composed.text));
+      edit.setLastPitch(composed.lastPitch);
+      edit.moveCursorToEnd();
+    });
   }
   const FittingReport& report = melody.report;
   setPlaybackTempo(melody.tempoBpm);

@@ -197,9 +197,10 @@ class ImportTest : public QObject {
                                        << MidiBuilder(0).track().tempo(100).note(60, 1).note(60, 0.5).bytes() << 0
                                        << u"1　　→　　1　　*×2　　"_qs
                                        << u"2 個の音符を読み込みました（テンポ 100）。"_qs << 100 << QString();
+    // C7 and D7 land in 中音域, where they fit as well as in 高音域.
     QTest::newRow("MIDI moved an octave")
-        << u"song.midi"_qs << MidiBuilder(0).track().note(96, 1).note(98, 1).bytes() << 1 << u"1×5　　2×5　　"_qs
-        << u"2 個の音符を読み込みました（テンポ 120）。"_qs << 120 << u"曲全体を 2 オクターブ下げました"_qs;
+        << u"song.midi"_qs << MidiBuilder(0).track().note(96, 1).note(98, 1).bytes() << 1 << u"1　　2　　"_qs
+        << u"2 個の音符を読み込みました（テンポ 120）。"_qs << 120 << u"曲全体を 3 オクターブ下げました"_qs;
     QTest::newRow("ABC") << u"tune.abc"_qs << QByteArray("X:1\nT:Tune\nL:1/4\nQ:1/4=90\nK:D\nz F2 A\n") << 0
                          << u"4×2　　*×6　　6　　"_qs << u"2 個の音符を読み込みました（テンポ 90）。"_qs << 90
                          << u"最初の音符の前の無音を除きました: 0.3 小節"_qs;
@@ -263,7 +264,8 @@ class ImportTest : public QObject {
     QVERIFY(answer.seen());
     QVERIFY(message->seen());
     QVERIFY2(shown.text.contains(u"和音を一番高い音だけにしました: 1 か所"_qs), qPrintable(shown.text));
-    QCOMPARE(rows, (QStringList{u"2|Melody|フルート|2|C5|D5"_qs, u"3|Chords|アコースティック・ピアノ|3|C3|G3"_qs}));
+    QCOMPARE(rows, (QStringList{u"2|Melody|フルート|2|高音域のド|高音域のレ"_qs,
+                                u"3|Chords|アコースティック・ピアノ|3|低音域のド|低音域のソ"_qs}));
     QCOMPARE(chosen, 2);
     // The chord's highest note, for two beats.
     QCOMPARE(text1().toPlainText(), u"5×3　　*×6　　"_qs);

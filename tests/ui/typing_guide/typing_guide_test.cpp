@@ -49,19 +49,28 @@ class TypingGuideTest : public QObject {
 
  private:
   QLabel& label(const char* name) { return *guide->findChild<QLabel*>(QLatin1String(name)); }
+  // The code as 開く would put it in: one edit of the whole text.
+  void setCode(const std::u16string& code) {
+    document->edit({}, [&](tonarik::CodeDocument::Edit& edit) { edit.replaceAll(QString::fromStdU16String(code)); });
+  }
+  std::unique_ptr<tonarik::CodeDocument> document;
   std::unique_ptr<TypingGuide> guide;
 };
 
 void TypingGuideTest::initTestCase() { tonarik::SetUpApplication(*qApp); }
 
 void TypingGuideTest::init() {
-  guide = std::make_unique<TypingGuide>();
-  guide->setReading(ReadCode(WorkedExample));
+  document = std::make_unique<tonarik::CodeDocument>();
+  setCode(std::u16string(WorkedExample));
+  guide = std::make_unique<TypingGuide>(*document);
   guide->show();
   QVERIFY(QTest::qWaitForWindowActive(guide.get()));
 }
 
-void TypingGuideTest::cleanup() { guide.reset(); }
+void TypingGuideTest::cleanup() {
+  guide.reset();
+  document.reset();
+}
 
 void TypingGuideTest::showsTheEntryItsKeysAndTheCounts_data() {
   QTest::addColumn<int>("entry");
@@ -144,13 +153,13 @@ void TypingGuideTest::followsAnEdit() {
   QSignalSpy sounds(guide.get(), &TypingGuide::entrySoundRequested);
   guide->moveTo(2);  // ミ 低音域 付点8分
   // Two entries put in front: the same ミ, two places on.
-  guide->setReading(ReadCode(u"5　　6　　" + WorkedExample));
+  setCode(u"5　　6　　" + WorkedExample);
   QCOMPARE(guide->currentEntry(), 4);
   QCOMPARE(label("entryName").text(), u"ミ 低音域 付点8分"_qs);
   QCOMPARE(label("entryNumber").text(), u"5 / 8 音符"_qs);
   QCOMPARE(label("pressCount").text(), u"押した回数 7 / 27"_qs);
   // The entry itself deleted: the one after it.
-  guide->setReading(ReadCode(u"5　　6　　1　　→　　1　　*×2　　4×6　　*×3"));
+  setCode(u"5　　6　　1　　→　　1　　*×2　　4×6　　*×3");
   QCOMPARE(guide->currentEntry(), 4);
   QCOMPARE(label("entryName").text(), u"ファ #あり 高音域 16分"_qs);
   QVERIFY(sounds.isEmpty());
@@ -170,7 +179,7 @@ void TypingGuideTest::pointingMovesWithoutSound() {
 }
 
 void TypingGuideTest::tellsAProblemAtItsEntry() {
-  guide->setReading(ReadCode(u"1　　\nx　　3　　5"));
+  setCode(u"1　　\nx　　3　　5");
   QCOMPARE(label("entryNumber").text(), u"1 / 3 音符"_qs);
   QVERIFY(label("problem").text().isEmpty());
   QTest::keyClick(guide.get(), Qt::Key_Space);
@@ -185,7 +194,7 @@ void TypingGuideTest::tellsAProblemAtItsEntry() {
 void TypingGuideTest::emptyCode() {
   QSignalSpy moves(guide.get(), &TypingGuide::currentEntryChanged);
   QSignalSpy sounds(guide.get(), &TypingGuide::entrySoundRequested);
-  guide->setReading(ReadCode(u"　　"));
+  setCode(u"　　");
   QCOMPARE(guide->currentEntry(), -1);
   QCOMPARE(moves.size(), 1);
   QCOMPARE(moves[0][0].toInt(), -1);
