@@ -1,6 +1,7 @@
 // Tests of analysing a recorded melody: pitches, notes, tempo and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "code_note.h"
 #include "melody_fitting.h"
 #include "note_rhythm.h"
+#include "note_segmenter.h"
 #include "pitch_tracker.h"
 #include "recorded_melody.h"
 #include "tone_renderer.h"
@@ -154,6 +156,31 @@ TEST(AnalyseRecording, TwoNotesOverlappingAreNotTheirCommonPeriod) {
   const auto analysis = AnalyseRecording(MonoAudio{samples, Rate}, 120);
   ASSERT_TRUE(analysis) << analysis.error();
   EXPECT_EQ(PitchesOf(*analysis), (std::vector<int>{63, 56}));
+}
+
+TEST(SegmentNotes, ANoteTheTrackerKeptSlippingAnOctaveOnIsUnsureOfIt) {
+  // Frames of a steady C5 where the tracker heard C4 for 30 ms in every 80,
+  // then a steady G4: the first is still C5, but its octave may be wrong.
+  const double hop = 0.005;
+  std::vector<PitchFrame> frames;
+  const auto add = [&](double seconds, const std::function<double(double)>& midiAt) {
+    for (double t = 0; t < seconds; t += hop) {
+      const double time = frames.size() * hop;
+      frames.push_back({time, midiAt(t) > 0 ? HertzOf(midiAt(t)) : 0, midiAt(t) > 0 ? 0.95 : 0,
+                        midiAt(t) > 0 ? -12.0 : -120.0, midiAt(t) > 0 ? -12.0 : -120.0});
+    }
+  };
+  add(0.1, [](double) { return 0; });
+  add(0.8, [](double t) { return std::fmod(t, 0.08) < 0.05 ? 72.0 : 60.0; });
+  add(0.1, [](double) { return 0; });
+  add(0.5, [](double) { return 67; });
+  add(0.1, [](double) { return 0; });
+  const std::vector<SungNote> notes = SegmentNotes(frames, hop);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].midiPitch, 72);
+  EXPECT_TRUE(notes[0].octaveUnsure);
+  EXPECT_EQ(notes[1].midiPitch, 67);
+  EXPECT_FALSE(notes[1].octaveUnsure);
 }
 
 TEST(AnalyseRecording, SilenceAndNoiseHaveNoNotes) {
