@@ -59,7 +59,7 @@ Expected<RecordingAnalysis, std::string> AnalyseRecording(const MonoAudio& audio
     analysis.tempoBpm = EstimateTempo(onsets);
   }
   analysis.voice = VoiceOfSungNotes(analysis.notes, analysis.tempoBpm);
-  if (analysis.tempoEstimated) analysis.voice.warnings.push_back(u"テンポは録音の音の出だしから推定しました");
+  if (analysis.tempoEstimated) analysis.voice.warnings.emplace_back(TempoEstimatedWarning);
   if (audio.cutShort) analysis.voice.warnings.emplace_back(RecordingCutShort);
   if (std::u16string unsure = UnsureOctaves(analysis.notes); !unsure.empty())
     analysis.voice.warnings.push_back(std::move(unsure));
