@@ -2,7 +2,6 @@
 #include "melody_input.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "code_input.h"
@@ -38,49 +37,31 @@ MelodyChooser ChooserOf(const ConvertOptions& options) {
   };
 }
 
-// The tool's input formats that are melodies, by the core's names.
-constexpr std::array<std::pair<InputFormat, MelodyFormat>, 6> MelodyInputs = {{
-    {InputFormat::Midi, MelodyFormat::Midi},
-    {InputFormat::Mml, MelodyFormat::Mml},
-    {InputFormat::Rtttl, MelodyFormat::Rtttl},
-    {InputFormat::MusicXml, MelodyFormat::MusicXml},
-    {InputFormat::Abc, MelodyFormat::Abc},
-    {InputFormat::Recording, MelodyFormat::Recording},
-}};
-
-MelodyFormat MelodyFormatOf(InputFormat format) {
-  for (const auto& [input, melody] : MelodyInputs)
-    if (input == format) return melody;
-  return MelodyFormat::Midi;
-}
-
 }  // namespace
 
 std::uintmax_t InputByteLimit(const ConvertOptions& options) {
-  const bool recording = options.from ? *options.from == InputFormat::Recording
+  const bool recording = options.from ? options.from->melody == MelodyFormat::Recording
                                       : MelodyFormatOfFileName(options.input) == MelodyFormat::Recording;
   return recording ? MaxRecordingFileBytes : MaxInputBytes;
 }
 
-InputFormat InputFormatOf(const ConvertOptions& options, std::string_view bytes) {
-  if (options.from) return *options.from;
-  if (const auto format = MelodyFormatOfFileName(options.input))
-    for (const auto& [input, melody] : MelodyInputs)
-      if (melody == *format) return input;
-  if (bytes.starts_with("MThd")) return InputFormat::Midi;
-  return InputFormat::Code;
+Expected<InputFormat, std::u16string> InputFormatOf(const ConvertOptions& options, std::string_view bytes) {
+  if (!options.from) return tonarik::InputFormatOf(options.input, bytes);
+  if (options.from->isCode())
+    if (std::optional<std::u16string> refused = CodeContentRefusal(bytes)) return Unexpected(std::move(*refused));
+  return *options.from;
 }
 
-std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, InputFormat format,
+std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, MelodyFormat format,
                                                 const std::string& bytes, std::ostream& err) {
   const std::string name = InputName(options.input);
   const auto fail = [&](const std::string& reason) {
     err << "tonarik-convert: " << name << ": " << reason << '\n';
     return std::nullopt;
   };
-  if (options.track && format != InputFormat::Midi && format != InputFormat::MusicXml && format != InputFormat::Mml)
+  if (options.track && format != MelodyFormat::Midi && format != MelodyFormat::MusicXml && format != MelodyFormat::Mml)
     return fail("--track は MIDI、MusicXML、MML のファイルにだけ使えます");
-  if (options.tune && format != InputFormat::Abc) return fail("--tune は ABC ファイルにだけ使えます");
+  if (options.tune && format != MelodyFormat::Abc) return fail("--tune は ABC ファイルにだけ使えます");
   // A recording's rhythm goes onto the grid of --tempo, else of the tempo
   // estimated from it.
   RecordingChoices recording;
@@ -96,8 +77,7 @@ std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, I
         if (choice.number == *number) taken = ChoiceTakenLine(choices.kind, choice);
     return number;
   };
-  Expected<ImportedMelody, ImportFailure> melody =
-      ImportMelody(bytes, MelodyFormatOf(format), ImportChoices{chooseAndSay, recording});
+  Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, format, ImportChoices{chooseAndSay, recording});
   if (!melody) {
     const ImportFailure& failure = melody.error();
     if (!failure.textPlace) return fail(ToUtf8(failure.message));
@@ -113,7 +93,7 @@ std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, I
 bool ListInputChoices(const ConvertOptions& options, InputFormat format, const std::string& bytes, std::ostream& out,
                       std::ostream& err) {
   const std::string name = InputName(options.input);
-  if (format == InputFormat::Code) {
+  if (format.isCode()) {
     err << "tonarik-convert: " << name << ": --list はコードファイルには使えません（楽譜のファイルに使います）\n";
     return false;
   }
@@ -123,7 +103,7 @@ bool ListInputChoices(const ConvertOptions& options, InputFormat format, const s
     listed = MelodyChoices{choices.kind, choices.choices, choices.proposed, {}};
     return Unexpected(ImportFailure{{}, {}, {}, true});
   };
-  const Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, MelodyFormatOf(format), list);
+  const Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, *format.melody, list);
   if (listed) {
     bool any = false;
     for (const MelodyChoice& choice : listed->choices)

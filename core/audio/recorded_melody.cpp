@@ -59,7 +59,12 @@ Expected<RecordingAnalysis, std::string> AnalyseRecording(const MonoAudio& audio
     analysis.tempoBpm = EstimateTempo(onsets);
   }
   analysis.voice = VoiceOfSungNotes(analysis.notes, analysis.tempoBpm);
-  if (analysis.tempoEstimated) analysis.voice.warnings.emplace_back(TempoEstimatedWarning);
+  if (analysis.tempoEstimated) {
+    // The rhythm goes onto the estimate's own grid, but its fraction is
+    // noise to the user: the tempo is told and played as a whole number.
+    analysis.voice.tempoBpm = std::round(analysis.voice.tempoBpm);
+    analysis.voice.warnings.emplace_back(TempoEstimatedWarning);
+  }
   if (audio.cutShort) analysis.voice.warnings.emplace_back(RecordingCutShort);
   if (std::u16string unsure = UnsureOctaves(analysis.notes); !unsure.empty())
     analysis.voice.warnings.push_back(std::move(unsure));

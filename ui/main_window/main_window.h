@@ -11,7 +11,7 @@
 //   Check1    the auto-reset toggle  Command1  the enter button
 //   Label7    the status line        Frame1    the 音の追加 group
 //   Fe / Edt / Vw / Ens / Hh   the File, 編集, 表示, 演奏 and Help menus;
-//                   Wav the timbre submenu
+//                   Wav the 音色 submenu, an item per row of Timbres (timbres.h), by its text
 //   Opn 開く  Imp 読み込み  Sve 保存  Exs 書き出し  Bye 終了   (File)
 //   NewFile 新規  SaveAgain 上書き保存  RecentFiles 最近使ったファイル (File)
 //   Prt 印刷  Pdf PDFに書き出す                      (File)
@@ -19,7 +19,6 @@
 //   OctUp / OctDn 1オクターブ上げる / 下げる            (編集)
 //   Roll ピアノロール  Gid 入力ガイド                  (表示)
 //   Ply 再生  Stp 停止  Tmp テンポ  Xpt 音声ファイルに書き出す  Sng 歌って入力
-//   WavSquare / WavTriangle / WavSine the timbres   (演奏)
 //   HlpInd 目次  Veri バージョン情報                 (Help)
 
 #include <QMainWindow>
@@ -99,6 +98,11 @@ class MainWindow : public QMainWindow {
   // the piano roll and the typing guide where they stood, both as kept in
   // `folder`; from now on keeps them there (main_window_recent_files.cpp).
   void rememberIn(const StateFolder& folder);
+
+  // A file given on the command line, as a file manager's 「開く」 gives it,
+  // relative to the working folder: opened as a dropped file is
+  // (openOrImport), with the same messages.
+  void openGivenFile(const QString& path);
 
  public slots:
   void enterNote();

@@ -20,8 +20,9 @@
 #include "code_reader.h"
 #include "dialog_start_folder.h"
 #include "file_service.h"
+#include "input_formats.h"
 #include "main_window.h"
-#include "melody_import.h"
+#include "qt_text.h"
 #include "status_line.h"
 #include "system_error_text.h"
 #include "ui_form1.h"
@@ -88,7 +89,8 @@ void MainWindow::openCodeFileAt(const QString& path) {
   // takes a while, and the dialog offers キャンセル.
   FileContent content;
   std::optional<QString> failure;
-  bool noCodeText = false;
+  // A file that is no code is read as what it is, or refused as it is.
+  Expected<InputFormat, std::u16string> format = CodeInput;
   DecodedText decoded;
   CodeReading reading;
   const bool finished =
@@ -97,8 +99,9 @@ void MainWindow::openCodeFileAt(const QString& path) {
         failure = content.failure;
         if (failure) return;
         const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
-        noCodeText = LooksLikeNoCodeText(bytes);
-        if (noCodeText) return;
+        format = InputFormatOf(path.toStdString(), bytes);
+        if (!format) failure = QtText(format.error());
+        if (!format || !format->isCode()) return;
         try {
           if (auto text = CodeFileText(bytes))
             decoded = std::move(*text);
@@ -120,9 +123,8 @@ void MainWindow::openCodeFileAt(const QString& path) {
         QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(path), *failure));
     return;
   }
-  // A MIDI file or other data would fill the box with noise; it may be
-  // a melody meant for 読み込み.
-  if (noCodeText) {
+  // A melody file would fill the box with noise; it may be meant for 読み込み.
+  if (!format->isCode()) {
     if (QMessageBox::question(this, OpenDialogTitle, ScoreQuestion, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::Yes) == QMessageBox::Yes)
       importMelodyFile(ChosenFile{path, -1}, content.bytes);
@@ -175,8 +177,10 @@ void MainWindow::writeCodeFile() {
       failure = QString::fromLocal8Bit(bytes.error());
     else if (const auto allowed = CodeFileSizeAllowed(bytes->size()); !allowed)
       failure = QString::fromStdString(allowed.error());
-    else
-      failure = m_files.writeFile(m_saveFileName, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    else if (const auto written =
+                 m_files.writeFile(m_saveFileName, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+             !written)
+      failure = written.error();
   } catch (const std::exception& error) {
     failure = QString::fromStdString(ExceptionText(error));
   }

@@ -17,6 +17,7 @@
 #include "dialog_start_folder.h"
 #include "entry_composer.h"
 #include "file_service.h"
+#include "input_formats.h"
 #include "main_window.h"
 #include "main_window_play_state.h"
 #include "melody_fitting.h"
@@ -47,6 +48,8 @@ constexpr int FirstFormatFilterIndex = 1;
 // Far beyond any melody; it keeps a wrong choice from filling the memory.
 // A recording is bounded by its ten minutes rather than its size.
 constexpr qint64 MaxMelodyFileBytes = qint64{16} * 1024 * 1024;
+const QString CodeFileToOpen =
+    QStringLiteral("コードのファイルのようです（コードは「開く」で、MML などは形式を選んで読み込んでください）");
 // 試聴 plays the opening of the chosen one, enough to know it.
 constexpr double PreviewSeconds = 15;
 
@@ -65,14 +68,15 @@ std::optional<MelodyFormat> FormatByName(const ChosenFile& chosen) {
   return std::nullopt;
 }
 
-// Else by the bytes, and a .txt under the filter for all of them is RTTTL,
-// the only kind saved so.
-std::optional<MelodyFormat> FormatOf(const ChosenFile& chosen, const QByteArray& bytes) {
-  if (auto format = FormatByName(chosen)) return format;
-  if (bytes.startsWith("MThd")) return MelodyFormat::Midi;
-  if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("<?xml")) return MelodyFormat::MusicXml;
-  if (chosen.path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) return MelodyFormat::Rtttl;
-  return std::nullopt;
+// Else by the bytes, through the table of input formats; a code file is
+// for 開く, and anything else is refused as what it seems to be.
+Expected<MelodyFormat, QString> FormatOf(const ChosenFile& chosen, const QByteArray& bytes) {
+  if (auto format = FormatByName(chosen)) return *format;
+  const Expected<InputFormat, std::u16string> format = InputFormatOf(
+      chosen.path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!format) return Unexpected(QtText(format.error()));
+  if (format->isCode()) return Unexpected(CodeFileToOpen);
+  return *format->melody;
 }
 
 // The ones with notes, the ones worth a choice.
@@ -120,8 +124,8 @@ void MainWindow::importMelodyAt(const ChosenFile& file) {
 void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes) {
   m_importFileName = chosen.path;
   const auto refuse = [&](const QString& reason) { RefuseImport(this, chosen.path, reason); };
-  const std::optional<MelodyFormat> format = FormatOf(chosen, bytes);
-  if (!format) return refuse(QStringLiteral("MIDI、MML、RTTTL、MusicXML、ABC、録音のどれの形式か分かりません"));
+  const Expected<MelodyFormat, QString> format = FormatOf(chosen, bytes);
+  if (!format) return refuse(format.error());
   // A recording asks for the tempo its rhythm goes onto before the analysis.
   RecordingChoices recording;
   if (*format == MelodyFormat::Recording) {

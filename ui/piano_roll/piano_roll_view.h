@@ -42,6 +42,7 @@ class PianoRollView final : public QAbstractScrollArea {
   int focusEntry() const;
 
   const RollLayout& layout() const { return m_layout; }
+  const CodeDocument& document() const { return m_document; }
 
   QSize sizeHint() const override;
 

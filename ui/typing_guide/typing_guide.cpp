@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "keypad_accessible.h"
 #include "keypad_widget.h"
+#include "note_tables.h"
 #include "press_sheet.h"
 #include "qt_text.h"
 #include "text_format.h"
@@ -22,7 +24,7 @@ const QString WindowTitle = QStringLiteral("入力ガイド");
 const QString SoundCheck = QStringLiteral("音を鳴らす");
 const QString PreviousButton = QStringLiteral("◀ 前へ");
 const QString NextButton = QStringLiteral("次へ ▶");
-const QString NumberText = QStringLiteral("%1 / %2 音符");
+const QString NumberText = QStringLiteral("%1 / %2");
 const QString PressCountText = QStringLiteral("押した回数 %1 / %2");
 const QString OrderText = QStringLiteral("押す順: %1");
 const QString ProblemLead = QStringLiteral("読み飛ばすところ ");
@@ -42,6 +44,13 @@ std::vector<CodeNote> NotesOf(const std::vector<CodeEntry>& entries, std::size_t
   return notes;
 }
 
+std::vector<bool> RestsOf(const std::vector<CodeEntry>& entries, std::size_t from, std::size_t to) {
+  std::vector<bool> rests;
+  rests.reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) rests.push_back(entries[i].note.pitchIndex == PitchRest);
+  return rests;
+}
+
 std::int32_t PitchBefore(const std::vector<CodeEntry>& entries, std::size_t index) {
   return index == 0 ? NoLastPitch : entries[index - 1].note.pitchIndex;
 }
@@ -52,6 +61,7 @@ TypingGuide::TypingGuide(const CodeDocument& document, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(document) {
   setWindowTitle(WindowTitle);
   setObjectName(QStringLiteral("TypingGuide"));
+  InstallKeypadAccessibility();
   setFocusPolicy(Qt::StrongFocus);
 
   m_name = new QLabel(this);
@@ -117,12 +127,16 @@ TypingGuide::TypingGuide(const CodeDocument& document, QWidget* parent)
   m_pressCounts = EntryPressCounts(NotesOf(entries, 0, entries.size()), NoLastPitch);
   m_pressesBefore.resize(m_pressCounts.size() + 1);
   for (std::size_t i = 0; i < m_pressCounts.size(); ++i) m_pressesBefore[i + 1] = m_pressesBefore[i] + m_pressCounts[i];
+  m_isRest = RestsOf(entries, 0, entries.size());
+  m_rests = std::count(m_isRest.begin(), m_isRest.end(), true);
   m_current = entries.empty() ? -1 : 0;
   connect(&m_document, &CodeDocument::changed, this, &TypingGuide::documentChanged);
   showCurrent();
 }
 
 int TypingGuide::entryCount() const { return static_cast<int>(m_document.reading().entries.size()); }
+
+QString TypingGuide::countsText() const { return QtText(EntryCountText({entryCount() - m_rests, m_rests})); }
 
 void TypingGuide::documentChanged(const CodeChange& change) {
   // The entries the change replaced are counted again, and the one after
@@ -141,6 +155,14 @@ void TypingGuide::documentChanged(const CodeChange& change) {
   m_pressesBefore.resize(m_pressCounts.size() + 1);
   for (std::size_t i = first; i < m_pressCounts.size(); ++i)
     m_pressesBefore[i + 1] = m_pressesBefore[i] + m_pressCounts[i];
+  // The rests among the entries, kept the same way.
+  const auto restsAt = m_isRest.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto restsGone = restsAt + static_cast<std::ptrdiff_t>(std::min(before, m_isRest.size() - first));
+  m_rests -= std::count(restsAt, restsGone, true);
+  m_isRest.erase(restsAt, restsGone);
+  const std::vector<bool> restsNew = RestsOf(entries, first, first + after);
+  m_rests += std::count(restsNew.begin(), restsNew.end(), true);
+  m_isRest.insert(m_isRest.begin() + static_cast<std::ptrdiff_t>(first), restsNew.begin(), restsNew.end());
 
   const int count = entryCount();
   const int current = m_current < 0 ? (count > 0 ? 0 : -1) : EntryAfterChange(m_current, change, count);
@@ -211,7 +233,7 @@ void TypingGuide::showCurrent() {
   const std::int64_t total = m_pressesBefore.back();
   if (m_current < 0 || m_current >= count) {
     m_name->setText(NoEntries);
-    m_number->setText(NumberText.arg(0).arg(count));
+    m_number->setText(NumberText.arg(0).arg(countsText()));
     m_pressCount->setText(PressCountText.arg(0).arg(total));
     m_keypad->setPresses({});
     m_order->clear();
@@ -223,7 +245,7 @@ void TypingGuide::showCurrent() {
   const auto index = static_cast<std::size_t>(m_current);
   const EntryPresses presses = EntryPressesAfter(entries[index].note, PitchBefore(entries, index));
   m_name->setText(QtText(EntryName(entries[index].note)));
-  m_number->setText(NumberText.arg(m_current + 1).arg(count));
+  m_number->setText(NumberText.arg(m_current + 1).arg(countsText()));
   m_pressCount->setText(PressCountText.arg(m_pressesBefore[index]).arg(total));
   m_keypad->setPresses(presses.presses);
   m_order->setText(OrderText.arg(QtText(CompactPresses(presses.presses))));

@@ -63,6 +63,8 @@ class TypingGuide final : public QWidget {
   void go(int entry);
   void showCurrent();
   int entryCount() const;
+  // "311（音符 197・休符 114）"
+  QString countsText() const;
   // The first problem the guide tells at entry `index`, or nullptr.
   const CodeProblem* problemAt(std::size_t index) const;
 
@@ -71,6 +73,9 @@ class TypingGuide final : public QWidget {
   // more at the end: the whole code's).
   std::vector<int> m_pressCounts;
   std::vector<std::int64_t> m_pressesBefore;
+  // Which entries are rests, and how many.
+  std::vector<bool> m_isRest;
+  std::int64_t m_rests = 0;
   int m_current = -1;
 
   QLabel* m_name = nullptr;

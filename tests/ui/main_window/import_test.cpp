@@ -193,6 +193,12 @@ class ImportTest : public QObject {
                            << QString();
     QTest::newRow("RTTTL as .txt") << u"ring.txt"_qs << QByteArray("Ring:o=4,b=80:c,d") << 3 << u"1　　2　　"_qs
                                    << u"2 個の音符を読み込みました（テンポ 80）。"_qs << 80 << QString();
+    // Under the filter for all of them, a .txt is read as what its bytes are.
+    QTest::newRow("RTTTL as .txt by its head")
+        << u"ring.txt"_qs << QByteArray("Ring:o=4,b=80:c,d") << 0 << u"1　　2　　"_qs
+        << u"2 個の音符を読み込みました（テンポ 80）。"_qs << 80 << QString();
+    QTest::newRow("ABC as .txt by its X:") << u"tune.txt"_qs << QByteArray("X:1\nL:1/4\nK:C\nE\n") << 0 << u"3　　"_qs
+                                           << u"1 個の音符を読み込みました（テンポ 120）。"_qs << 120 << QString();
     QTest::newRow("MIDI of one track") << u"song.mid"_qs
                                        << MidiBuilder(0).track().tempo(100).note(60, 1).note(60, 0.5).bytes() << 0
                                        << u"1　　→　　1　　*×2　　"_qs
@@ -347,6 +353,11 @@ class ImportTest : public QObject {
     QTest::newRow("MML") << u"bad.mml"_qs << QByteArray("c d3") << u"1行4列: 音の長さ 3 は使えません"_qs;
     QTest::newRow("RTTTL") << u"bad.rtttl"_qs << QByteArray("no colon") << u"1行9列: 名前の後の「:」がありません"_qs;
     QTest::newRow("no audio") << u"bad.wav"_qs << QByteArray("no audio at all") << u"音声ファイルとして読めません"_qs;
+    QTest::newRow("a code file")
+        << u"code.txt"_qs << QByteArray("1　　2")
+        << u"コードのファイルのようです（コードは「開く」で、MML などは形式を選んで読み込んでください）"_qs;
+    QTest::newRow("a PDF") << u"sheet.txt"_qs << QByteArray("%PDF-1.4\n")
+                           << u"PDF 文書のようです。コードでも、読める楽譜や録音でもありません"_qs;
     QTest::newRow("silence") << u"quiet.wav"_qs << RecordingOf({{7, 0, 0, 4}}, 120)
                              << u"録音に音符が見つかりませんでした（無音か雑音だけです）"_qs;
   }

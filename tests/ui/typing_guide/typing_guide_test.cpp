@@ -78,14 +78,16 @@ void TypingGuideTest::showsTheEntryItsKeysAndTheCounts_data() {
   QTest::addColumn<QString>("number");
   QTest::addColumn<QString>("pressCount");
   QTest::addColumn<QString>("order");
-  QTest::newRow("first") << 0 << u"ド 中音域 4分"_qs << u"1 / 6 音符"_qs << u"押した回数 0 / 25"_qs << u"押す順: 1"_qs;
-  QTest::newRow("repeat") << 1 << u"ド 中音域 8分"_qs << u"2 / 6 音符"_qs << u"押した回数 1 / 25"_qs
+  QTest::newRow("first") << 0 << u"ド 中音域 4分"_qs << u"1 / 6（音符 4・休符 2）"_qs << u"押した回数 0 / 25"_qs
+                         << u"押す順: 1"_qs;
+  QTest::newRow("repeat") << 1 << u"ド 中音域 8分"_qs << u"2 / 6（音符 4・休符 2）"_qs << u"押した回数 1 / 25"_qs
                           << u"押す順: → 1 *×2"_qs;
-  QTest::newRow("low") << 2 << u"ミ 低音域 付点8分"_qs << u"3 / 6 音符"_qs << u"押した回数 5 / 25"_qs
+  QTest::newRow("low") << 2 << u"ミ 低音域 付点8分"_qs << u"3 / 6（音符 4・休符 2）"_qs << u"押した回数 5 / 25"_qs
                        << u"押す順: 3×2 *"_qs;
-  QTest::newRow("sharp") << 3 << u"ファ #あり 高音域 16分"_qs << u"4 / 6 音符"_qs << u"押した回数 8 / 25"_qs
-                         << u"押す順: 4×6 *×3"_qs;
-  QTest::newRow("rest") << 5 << u"休 付点8分"_qs << u"6 / 6 音符"_qs << u"押した回数 22 / 25"_qs << u"押す順: → 0 *"_qs;
+  QTest::newRow("sharp") << 3 << u"ファ #あり 高音域 16分"_qs << u"4 / 6（音符 4・休符 2）"_qs
+                         << u"押した回数 8 / 25"_qs << u"押す順: 4×6 *×3"_qs;
+  QTest::newRow("rest") << 5 << u"休 付点8分"_qs << u"6 / 6（音符 4・休符 2）"_qs << u"押した回数 22 / 25"_qs
+                        << u"押す順: → 0 *"_qs;
 }
 
 void TypingGuideTest::showsTheEntryItsKeysAndTheCounts() {
@@ -156,12 +158,14 @@ void TypingGuideTest::followsAnEdit() {
   setCode(u"5　　6　　" + WorkedExample);
   QCOMPARE(guide->currentEntry(), 4);
   QCOMPARE(label("entryName").text(), u"ミ 低音域 付点8分"_qs);
-  QCOMPARE(label("entryNumber").text(), u"5 / 8 音符"_qs);
+  QCOMPARE(label("entryNumber").text(), u"5 / 8（音符 6・休符 2）"_qs);
   QCOMPARE(label("pressCount").text(), u"押した回数 7 / 27"_qs);
   // The entry itself deleted: the one after it.
   setCode(u"5　　6　　1　　→　　1　　*×2　　4×6　　*×3");
   QCOMPARE(guide->currentEntry(), 4);
   QCOMPARE(label("entryName").text(), u"ファ #あり 高音域 16分"_qs);
+  // The rests went with the end of the code.
+  QCOMPARE(label("entryNumber").text(), u"5 / 5（音符 5・休符 0）"_qs);
   QVERIFY(sounds.isEmpty());
 }
 
@@ -180,7 +184,7 @@ void TypingGuideTest::pointingMovesWithoutSound() {
 
 void TypingGuideTest::tellsAProblemAtItsEntry() {
   setCode(u"1　　\nx　　3　　5");
-  QCOMPARE(label("entryNumber").text(), u"1 / 3 音符"_qs);
+  QCOMPARE(label("entryNumber").text(), u"1 / 3（音符 3・休符 0）"_qs);
   QVERIFY(label("problem").text().isEmpty());
   QTest::keyClick(guide.get(), Qt::Key_Space);
   // Stepped over: the next step is the next entry, and it says why.
@@ -199,7 +203,7 @@ void TypingGuideTest::emptyCode() {
   QCOMPARE(moves.size(), 1);
   QCOMPARE(moves[0][0].toInt(), -1);
   QCOMPARE(label("entryName").text(), u"コードに音符がありません"_qs);
-  QCOMPARE(label("entryNumber").text(), u"0 / 0 音符"_qs);
+  QCOMPARE(label("entryNumber").text(), u"0 / 0（音符 0・休符 0）"_qs);
   QCOMPARE(label("pressCount").text(), u"押した回数 0 / 0"_qs);
   QTest::keyClick(guide.get(), Qt::Key_Space);
   QCOMPARE(guide->currentEntry(), -1);
