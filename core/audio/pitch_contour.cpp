@@ -11,6 +11,9 @@ namespace tonarik {
 namespace {
 
 constexpr double GapUnderGateDb = 20;
+// A note's frames less periodic than this just before an overlap with the
+// next note are the overlap's start already.
+constexpr double OverlapPeriodicity = 0.95;
 
 double MidiOf(double hertz) { return 69 + 12 * std::log2(hertz / 440); }
 
@@ -193,6 +196,11 @@ void FoldCommonPeriods(const GatedFrames& gated, std::vector<double>& pitch, std
     for (std::size_t i = first; i < last; ++i) {
       pitch[i] = after;
       folded[i] = true;
+    }
+    // The overlap begins where the note before stops being steady.
+    for (std::size_t i = first; i > runs[r - 1].first + 1 && gated.periodicity[i - 1] < OverlapPeriodicity; --i) {
+      pitch[i - 1] = after;
+      folded[i - 1] = true;
     }
   }
 }
