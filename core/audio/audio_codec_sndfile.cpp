@@ -128,6 +128,14 @@ std::string SndfileReason(SNDFILE* file) {
   return reason ? reason : "";
 }
 
+// libsndfile's reason for a file it cannot write, other than a system
+// error (those come from the descriptor), in the user's words with its own
+// beside them: at the open, the format was refused; later, the encoding.
+std::string ReasonOfWriting(bool opening, const char* english) {
+  return std::string(opening ? "この形式の音声ファイルを書き出せません（" : "音声を符号化できませんでした（") +
+         (english ? english : "") + "）";
+}
+
 Expected<Done, std::string> Encode(int fd, const std::vector<CodeNote>& melody, const ToneSettings& tone,
                                    AudioFileFormat format, const ExportProgress& progress) {
   const auto fail = [](std::string reason) { return Unexpected(std::string(CannotMake) + reason); };
@@ -138,7 +146,7 @@ Expected<Done, std::string> Encode(int fd, const std::vector<CodeNote>& melody, 
   SF_VIRTUAL_IO io{DescriptorLength, DescriptorSeek, DescriptorRead, DescriptorWrite, DescriptorTell};
   DescriptorFile file{fd};
   SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &file);
-  if (!sound) return fail(file.error ? SystemErrorText(file.error) : SndfileReason(nullptr));
+  if (!sound) return fail(file.error ? SystemErrorText(file.error) : ReasonOfWriting(true, sf_strerror(nullptr)));
 
   ToneStream stream(melody, tone);
   std::vector<std::int16_t> block(BlockSamples);
@@ -148,7 +156,7 @@ Expected<Done, std::string> Encode(int fd, const std::vector<CodeNote>& melody, 
     // the descriptor's own first failure stops the export as well.
     if (sf_write_short(sound, block.data(), static_cast<sf_count_t>(count)) != static_cast<sf_count_t>(count) ||
         file.error) {
-      reason = file.error ? SystemErrorText(file.error) : SndfileReason(sound);
+      reason = file.error ? SystemErrorText(file.error) : ReasonOfWriting(false, sf_strerror(sound));
       break;
     }
     if (progress && !progress(stream.position(), stream.totalSamples())) {
@@ -159,7 +167,7 @@ Expected<Done, std::string> Encode(int fd, const std::vector<CodeNote>& melody, 
   // Closing writes the last encoded pages and the final header.
   const int closed = sf_close(sound);
   if (reason.empty() && file.error) reason = SystemErrorText(file.error);
-  if (reason.empty() && closed != 0) reason = sf_error_number(closed);
+  if (reason.empty() && closed != 0) reason = ReasonOfWriting(false, sf_error_number(closed));
   if (!reason.empty()) return fail(reason);
   return Done{};
 }

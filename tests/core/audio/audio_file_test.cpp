@@ -183,9 +183,12 @@ TEST_F(AudioFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(WriteAudioFile(kept, Melody, ToneSettings{}, AudioFileFormat::Wav).has_value());
   EXPECT_EQ(contents(kept), old);
 
-  // An encoding that fails before anything is written.
+  // An encoding that fails before anything is written, said in Japanese.
   fs::permissions(kept, fs::perms::owner_all);
-  EXPECT_FALSE(WriteAudioFile(kept, Melody, ToneSettings{}, static_cast<AudioFileFormat>(99)).has_value());
+  const auto unknown = WriteAudioFile(kept, Melody, ToneSettings{}, static_cast<AudioFileFormat>(99));
+  ASSERT_FALSE(unknown.has_value());
+  EXPECT_EQ(unknown.error().rfind("音声ファイルを作れませんでした: この形式の音声ファイルを書き出せません（", 0), 0u)
+      << unknown.error();
   EXPECT_EQ(contents(kept), old);
 
   // A melody without a single entry.
