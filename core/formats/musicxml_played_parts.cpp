@@ -49,6 +49,7 @@ ScoreMeasures MeasuresOf(const WrittenScore& score) {
       marks.daCapo |= own.daCapo;
       marks.dalSegno |= own.dalSegno;
       marks.fine |= own.fine;
+      if (own.until != JumpUntil::Unsaid) marks.until = own.until;
     }
   }
   return measures;

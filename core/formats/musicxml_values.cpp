@@ -55,9 +55,13 @@ void DirectionMarks::applyTo(MeasureMarks& marks) const {
   const auto said = [&](std::string_view what) { return words.find(what) != std::string::npos; };
   const bool toCodaHere = toCoda || said("tocoda");
   const bool dalSegnoHere = dalSegno || said("d.s.") || said("dalsegno");
+  const bool daCapoHere = daCapo || said("d.c.") || said("dacapo");
   marks.toCoda |= toCodaHere;
   marks.dalSegno |= dalSegnoHere;
-  marks.daCapo |= daCapo || said("d.c.") || said("dacapo");
+  marks.daCapo |= daCapoHere;
+  if ((daCapoHere || dalSegnoHere) && !words.empty()) {
+    marks.until = said("alfine") ? JumpUntil::Fine : said("alcoda") ? JumpUntil::Coda : JumpUntil::End;
+  }
   marks.fine |= fine || words == "fine";
   marks.coda |= !toCodaHere && (coda || words == "coda");
   marks.segno |= !dalSegnoHere && (segno || words == "segno");

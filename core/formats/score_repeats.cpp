@@ -67,7 +67,7 @@ class Performance {
  public:
   explicit Performance(const std::vector<MeasureMarks>& marks)
       : m_marks(marks), m_endings(EndingsOf(marks)), m_endingFrom(marks.size(), m_endings.size()),
-        m_endingTo(marks.size(), m_endings.size()) {
+        m_endingTo(marks.size(), m_endings.size()), m_timesBack(marks.size(), 0) {
     for (std::size_t e = 0; e < m_endings.size(); ++e) {
       m_endingFrom[m_endings[e].first] = e;
       m_endingTo[m_endings[e].last] = e;
@@ -109,47 +109,52 @@ class Performance {
   // The measure played after `i`, or nothing at the end of the piece.
   std::optional<std::size_t> nextAfter(std::size_t i) {
     const MeasureMarks& marks = m_marks[i];
-    if (m_jumped && marks.fine) return std::nullopt;
-    if (m_jumped && marks.toCoda && !m_wentToCoda)
+    if (m_jumped && marks.fine && (m_until == JumpUntil::Unsaid || m_until == JumpUntil::Fine)) return std::nullopt;
+    if (m_jumped && marks.toCoda && !m_wentToCoda && (m_until == JumpUntil::Unsaid || m_until == JumpUntil::Coda))
       if (const auto coda = CodaFor(m_marks, i)) {
         m_wentToCoda = true;
         return *coda;
       }
     if (marks.repeatEnd > 0 && !m_jumped) {
-      if (m_pass < marks.repeatEnd) {
-        ++m_pass;
+      if (m_timesBack[i] + 1 < marks.repeatEnd) {
+        m_pass = ++m_timesBack[i] + 1;
         m_cameBack = true;
         return m_sectionStart;
       }
-      startSectionAfter(i);
+      m_pass = 1;
     } else if (const Ending* ending = endingEndingAt(i); ending && ending->holds(ending->groupLast)) {
-      startSectionAfter(i);
+      m_pass = 1;
     }
-    if (!m_jumped && (marks.daCapo || marks.dalSegno)) {
+    if (!m_jumped && (marks.daCapo || marks.dalSegno) && leadsSomewhere(marks.until)) {
       m_jumped = true;
+      m_until = marks.until;
       return marks.daCapo ? 0 : SegnoFor(m_marks, i);
     }
     return i + 1;
+  }
+
+  // A score editor takes a jump "al Fine" only to a Fine, "al Coda" only to a coda.
+  bool leadsSomewhere(JumpUntil until) const {
+    if (until == JumpUntil::Fine) return Find(m_marks, &MeasureMarks::fine, 0, m_marks.size()).has_value();
+    if (until == JumpUntil::Coda) return Find(m_marks, &MeasureMarks::coda, 0, m_marks.size()).has_value();
+    return true;
   }
 
   const Ending* endingEndingAt(std::size_t i) const {
     return m_endingTo[i] == m_endings.size() ? nullptr : &m_endings[m_endingTo[i]];
   }
 
-  void startSectionAfter(std::size_t i) {
-    m_sectionStart = i + 1;
-    m_pass = 1;
-  }
-
   const std::vector<MeasureMarks>& m_marks;
   std::vector<Ending> m_endings;
   std::vector<std::size_t> m_endingFrom;  // the ending a measure starts, or the count of endings
   std::vector<std::size_t> m_endingTo;    // the ending a measure ends
-  std::size_t m_sectionStart = 0;
+  std::vector<int> m_timesBack;           // how often a repeat's end went back
+  std::size_t m_sectionStart = 0;         // the last |: passed, else the start
   int m_pass = 1;
   bool m_cameBack = false;  // the step went back to the section's start
   bool m_jumped = false;    // a D.C. or D.S. was taken
   bool m_wentToCoda = false;
+  JumpUntil m_until = JumpUntil::Unsaid;  // of the jump taken
 };
 
 }  // namespace
