@@ -1,8 +1,10 @@
 // The names of the MusicXML elements the reader acts on.
 #include "musicxml_elements.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace tonarik {
@@ -10,7 +12,7 @@ namespace {
 
 using Named = std::pair<std::string_view, XmlElement>;
 
-// In the order of their names, for a binary search.
+// In the order of their names.
 constexpr std::array<Named, 47> Elements = {{
     {"alter", XmlElement::Alter},
     {"backup", XmlElement::Backup},
@@ -61,16 +63,47 @@ constexpr std::array<Named, 47> Elements = {{
     {"words", XmlElement::Words},
 }};
 
-static_assert(std::is_sorted(Elements.begin(), Elements.end(),
-                             [](const Named& a, const Named& b) { return a.first < b.first; }));
+}  // namespace
+
+namespace {
+
+// The names by a hash of their bytes, in a table of open addressing: one
+// pass over a name finds its length and its slot, and one comparison says
+// whether it is ours. A table's slot holds the index of a name, or none.
+constexpr std::size_t Slots = 256;
+constexpr std::uint8_t NoName = 0xFF;
+
+std::uint32_t HashOf(const char* name, std::size_t& length) {
+  std::uint32_t hash = 2166136261u;
+  const char* at = name;
+  for (; *at != '\0'; ++at) hash = (hash ^ static_cast<unsigned char>(*at)) * 16777619u;
+  length = static_cast<std::size_t>(at - name);
+  return hash;
+}
+
+std::array<std::uint8_t, Slots> NameSlots() {
+  std::array<std::uint8_t, Slots> slots;
+  slots.fill(NoName);
+  for (std::size_t e = 0; e < Elements.size(); ++e) {
+    const std::string name(Elements[e].first);
+    std::size_t length = 0;
+    std::size_t slot = HashOf(name.c_str(), length) % Slots;
+    while (slots[slot] != NoName) slot = (slot + 1) % Slots;
+    slots[slot] = static_cast<std::uint8_t>(e);
+  }
+  return slots;
+}
 
 }  // namespace
 
-XmlElement XmlElementNamed(std::string_view name) {
-  const auto found =
-      std::lower_bound(Elements.begin(), Elements.end(), name,
-                       [](const Named& element, std::string_view wanted) { return element.first < wanted; });
-  return found != Elements.end() && found->first == name ? found->second : XmlElement::Other;
+XmlElement XmlElementNamed(const char* name) {
+  static const std::array<std::uint8_t, Slots> slots = NameSlots();
+  std::size_t length = 0;
+  for (std::size_t slot = HashOf(name, length) % Slots;; slot = (slot + 1) % Slots) {
+    if (slots[slot] == NoName) return XmlElement::Other;
+    const Named& element = Elements[slots[slot]];
+    if (element.first.size() == length && std::memcmp(element.first.data(), name, length) == 0) return element.second;
+  }
 }
 
 bool HasValue(XmlElement element) {

@@ -58,7 +58,8 @@ enum class XmlElement : std::uint8_t {
   Words,
 };
 
-XmlElement XmlElementNamed(std::string_view name);
+// The element of a name that ends with a zero byte, as the parser gives it.
+XmlElement XmlElementNamed(const char* name);
 
 // Whether the reader uses the element's text.
 bool HasValue(XmlElement element);

@@ -63,9 +63,12 @@ struct NoteBuild {
 // per part; the score's first tempo and meter are shared.
 class ScoreBuilder {
  public:
-  ScoreBuilder() { m_path.reserve(DeepestNesting + 1); }
+  explicit ScoreBuilder(XmlParser& parser) : m_parser(parser) {
+    m_path.reserve(DeepestNesting + 1);
+    m_parser.wantText(false);
+  }
 
-  std::optional<std::u16string> start(std::string_view name, const char** attributes) {
+  std::optional<std::u16string> start(const char* name, const char** attributes) {
     if (m_path.size() >= DeepestNesting) return u"要素の入れ子が深すぎます";
     const XmlElement element = XmlElementNamed(name);
     if (m_path.empty()) {
@@ -75,7 +78,7 @@ class ScoreBuilder {
     const XmlElement parent = m_path.empty() ? XmlElement::Other : m_path.back();
     m_path.push_back(element);
     m_text.clear();
-    m_collecting = HasValue(element);
+    collect(HasValue(element));
     if (element == XmlElement::Other) return std::nullopt;
     if (parent == XmlElement::Note) noteChildStarts(element);
     if (element == XmlElement::Sound) soundStarts(parent, attributes);
@@ -98,7 +101,7 @@ class ScoreBuilder {
   void end() {
     const XmlElement element = m_path.back();
     m_path.pop_back();
-    m_collecting = false;
+    collect(false);
     if (element == XmlElement::Other) return;
     const XmlElement parent = m_path.empty() ? XmlElement::Other : m_path.back();
     const std::string_view value = Trimmed(m_text);
@@ -118,6 +121,11 @@ class ScoreBuilder {
   }
 
  private:
+  void collect(bool wanted) {
+    if (wanted != m_collecting) m_parser.wantText(wanted);
+    m_collecting = wanted;
+  }
+
   void elementStarts(XmlElement element, const char** attributes) {
     switch (element) {
       case XmlElement::ScorePart:
@@ -392,6 +400,7 @@ class ScoreBuilder {
       part.notes.push_back({pitch, onset, m_note.duration, m_note.tieStart, m_note.tieStop});
   }
 
+  XmlParser& m_parser;
   std::vector<XmlElement> m_path;
   std::string m_text;
   bool m_collecting = false;
@@ -419,8 +428,8 @@ class ScoreBuilder {
 }  // namespace
 
 WrittenScoreReading ReadWrittenScore(std::string_view text) {
-  ScoreBuilder builder;
   XmlParser parser;
+  ScoreBuilder builder(parser);
   if (auto refusal = parser.parse(text, builder)) return {std::nullopt, std::move(*refusal)};
   return {std::move(builder).score(), {}};
 }

@@ -39,8 +39,8 @@ constexpr std::string_view ContainerName = "META-INF/container.xml";
 struct RootFileSearch {
   std::optional<std::string> path;
 
-  std::optional<std::u16string> start(std::string_view name, const char** attributes) {
-    if (name != "rootfile" || path) return std::nullopt;
+  std::optional<std::u16string> start(const char* name, const char** attributes) {
+    if (std::string_view(name) != "rootfile" || path) return std::nullopt;
     for (const char** a = attributes; *a; a += 2)
       if (std::string_view(a[0]) == "full-path") path = a[1];
     return std::nullopt;

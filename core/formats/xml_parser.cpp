@@ -46,6 +46,10 @@ std::optional<std::u16string> XmlParser::parse(std::string_view text, void* cont
   return PlaceText(line, column) + u"XML として読めません（" + FromUtf8(reason ? reason : "").text + u"）";
 }
 
+void XmlParser::wantText(bool wanted) {
+  if (m_parser != nullptr) XML_SetCharacterDataHandler(m_parser, wanted ? &XmlParser::onText : nullptr);
+}
+
 // Where the event that refuses starts.
 void XmlParser::refuse(std::u16string reason) {
   const auto line = static_cast<int>(XML_GetCurrentLineNumber(m_parser));

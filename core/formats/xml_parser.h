@@ -19,7 +19,7 @@ class XmlParser {
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
 
-  using StartHandler = std::optional<std::u16string> (*)(void* context, std::string_view name, const char** attributes);
+  using StartHandler = std::optional<std::u16string> (*)(void* context, const char* name, const char** attributes);
   using TextHandler = void (*)(void* context, std::string_view text);
   using EndHandler = void (*)(void* context);
 
@@ -28,12 +28,16 @@ class XmlParser {
   std::optional<std::u16string> parse(std::string_view text, void* context, StartHandler start, TextHandler onText,
                                       EndHandler end);
 
+  // Whether the text handler is called: a reader that wants the text of
+  // few elements saves the calls for the blanks between all the others.
+  void wantText(bool wanted);
+
   // Handlers of a class with start(name, attributes), text(data) and end().
   template <typename Handlers>
   std::optional<std::u16string> parse(std::string_view text, Handlers& handlers) {
     return parse(
         text, &handlers,
-        [](void* context, std::string_view name, const char** attributes) {
+        [](void* context, const char* name, const char** attributes) {
           return static_cast<Handlers*>(context)->start(name, attributes);
         },
         [](void* context, std::string_view data) { static_cast<Handlers*>(context)->text(data); },
