@@ -53,28 +53,62 @@ struct RtttlNote {
   std::optional<int> pitch;  // MIDI, after the octave move; none for a rest
 };
 
-std::string NoteText(const RtttlNote& note, int defaultDuration, int defaultOctave) {
-  std::string text;
-  if (note.duration.number != defaultDuration) text += std::to_string(note.duration.number);
+int DigitCount(int value) { return value >= 10 ? 2 : 1; }
+
+// A duration's or an octave's number, 0-99.
+void AppendNumber(std::string& text, int value) {
+  if (value >= 10) text += static_cast<char>('0' + value / 10 % 10);
+  text += static_cast<char>('0' + value % 10);
+}
+
+void AppendNote(std::string& text, const RtttlNote& note, int defaultDuration, int defaultOctave) {
+  if (note.duration.number != defaultDuration) AppendNumber(text, note.duration.number);
   if (!note.pitch) {
     text += 'p';
   } else {
     text += NoteNames[static_cast<std::size_t>(*note.pitch % 12)];
     const int octave = *note.pitch / 12 - 1;
-    if (octave != defaultOctave) text += std::to_string(octave);
+    if (octave != defaultOctave) AppendNumber(text, octave);
   }
   if (note.duration.dotted) text += '.';
-  return text;
 }
 
-std::string MelodyText(const std::vector<RtttlNote>& notes, int duration, int octave) {
-  std::string text;
-  for (const RtttlNote& note : notes) {
-    if (!text.empty()) text += ',';
-    text += NoteText(note, duration, octave);
-  }
-  return text;
+std::string Header(int duration, int octave, int tempo) {
+  return "d=" + std::to_string(duration) + ",o=" + std::to_string(octave) + ",b=" + std::to_string(tempo) + ":";
 }
+
+// The melody's length with each pair of defaults, counted from how many
+// notes have each duration and octave rather than written out: the notes
+// without the defaults' digits, then the digits each pair leaves on them.
+class MelodyLengths {
+ public:
+  explicit MelodyLengths(const std::vector<RtttlNote>& notes) {
+    for (const RtttlNote& note : notes) {
+      m_base += (note.pitch ? NoteNames[static_cast<std::size_t>(*note.pitch % 12)].size() : 1) +
+                (note.duration.dotted ? 1 : 0);
+      m_durationDigits += DigitCount(note.duration.number);
+      m_durationCounts[static_cast<std::size_t>(note.duration.number)] += 1;
+      if (!note.pitch) continue;
+      const int octave = *note.pitch / 12 - 1;
+      m_octaveDigits += DigitCount(octave);
+      if (octave >= 0 && octave < static_cast<int>(m_octaveCounts.size()))
+        m_octaveCounts[static_cast<std::size_t>(octave)] += 1;
+    }
+    if (!notes.empty()) m_base += notes.size() - 1;  // the commas
+  }
+
+  std::size_t with(int duration, int octave) const {
+    return m_base + m_durationDigits - m_durationCounts[static_cast<std::size_t>(duration)] * DigitCount(duration) +
+           m_octaveDigits - m_octaveCounts[static_cast<std::size_t>(octave)] * DigitCount(octave);
+  }
+
+ private:
+  std::size_t m_base = 0;
+  std::size_t m_durationDigits = 0;
+  std::size_t m_octaveDigits = 0;
+  std::array<std::size_t, 33> m_durationCounts{};  // by RTTTL's duration number
+  std::array<std::size_t, 11> m_octaveCounts{};
+};
 
 // The title as a name RTTTL players take.
 std::string NameOf(std::u16string_view title) {
@@ -100,6 +134,7 @@ ScoreFile WriteRtttl(std::span<const CodeNote> notes, const ScoreSettings& setti
   while (lowest != 127 && lowest / 12 - 1 + move < LowestOctave) ++move;
 
   std::vector<RtttlNote> rtttl;
+  rtttl.reserve(notes.size());
   for (const CodeNote& note : notes) {
     const int pitch = ScorePitch(note);
     RtttlNote written{DurationOf(LengthSixteenths(note.lengthIndex)), std::nullopt};
@@ -108,19 +143,29 @@ ScoreFile WriteRtttl(std::span<const CodeNote> notes, const ScoreSettings& setti
   }
 
   // Each default is a character saved on every note that has it, and the
-  // header's digits; the shortest text over all pairs is found by trying them.
-  std::string best;
+  // header's digits; the shortest text over all pairs is found by counting.
+  const MelodyLengths lengths(rtttl);
+  const int tempo = ScoreTempo(settings);
+  std::size_t shortest = 0;
+  std::pair<int, int> best{Durations[0], Octaves[0]};
   for (int duration : Durations) {
     for (int octave : Octaves) {
-      std::string text = "d=" + std::to_string(duration) + ",o=" + std::to_string(octave) +
-                         ",b=" + std::to_string(ScoreTempo(settings)) + ":" + MelodyText(rtttl, duration, octave);
-      if (best.empty() || text.size() < best.size()) best = std::move(text);
+      const std::size_t size = Header(duration, octave, tempo).size() + lengths.with(duration, octave);
+      if (shortest == 0 || size < shortest) {
+        shortest = size;
+        best = {duration, octave};
+      }
     }
   }
   const std::string name = NameOf(settings.title);
   // No line end: a ringtone is one line, and some players take whatever
   // follows the last note as part of it.
-  file.bytes = name + ":" + best;
+  file.bytes.reserve(name.size() + 1 + shortest);
+  file.bytes.append(name).append(":").append(Header(best.first, best.second, tempo));
+  for (std::size_t n = 0; n < rtttl.size(); ++n) {
+    if (n > 0) file.bytes += ',';
+    AppendNote(file.bytes, rtttl[n], best.first, best.second);
+  }
 
   if (move > 0)
     file.report.push_back(u"RTTTL の音域（オクターブ 4〜7）に入れるため、曲全体を " + DecimalText(move) +
