@@ -16,7 +16,7 @@
 #endif
 
 #include "atomic_file_writer.h"
-#include "audio_output.h"
+#include "audio_file_output.h"
 #include "code_file.h"
 #include "code_reader.h"
 #include "file_formats.h"

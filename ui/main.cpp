@@ -16,5 +16,6 @@ int main(int argc, char* argv[]) {
   tonarik::MainWindow window(*shell, *files);
   window.keepUnsavedCodeIn(*state);
   window.show();
+  window.rememberIn(*state);
   return app.exec();
 }

@@ -23,6 +23,7 @@
 #include "file_service.h"
 #include "print_service.h"
 #include "shell_service.h"
+#include "state_folder.h"
 #include "whole_file_writer.h"
 
 namespace tonarik::testing {
@@ -202,6 +203,16 @@ class RecordingAudioInput final : public AudioInput {
 
  private:
   bool m_recording = false;
+};
+
+// The state folder at a place of the test's own.
+class FolderAt final : public StateFolder {
+ public:
+  explicit FolderAt(QString folder) : m_folder(std::move(folder)) {}
+  QString path() const override { return m_folder; }
+
+ private:
+  QString m_folder;
 };
 
 }  // namespace tonarik::testing

@@ -12,6 +12,7 @@
 #include "main_window_play_state.h"
 #include "note_tables.h"
 #include "print_service.h"
+#include "recent_files.h"
 #include "status_line.h"
 #include "steady_cursor.h"
 #include "ui_form1.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(ShellService& shell, FileService& files, QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   fillChoiceBoxes();
   setUpPlayMenu();
+  acceptFileDrops();
   m_ui->Text1->setFocus();
 }
 
@@ -116,7 +118,10 @@ MainWindow::MainWindow(ShellService& shell, FileService& files, AudioOutput& aud
 
 // The window goes at every exit (終了, the close box, Alt+F4), after the
 // event loop: the last moment to keep the text.
-MainWindow::~MainWindow() { keepUnsavedCodeNow(); }
+MainWindow::~MainWindow() {
+  keepUnsavedCodeNow();
+  keepWindowPlaces();
+}
 
 void MainWindow::connectActions() {
   connect(m_ui->List1, &QListWidget::itemSelectionChanged, this, &MainWindow::choiceChanged);
@@ -124,9 +129,12 @@ void MainWindow::connectActions() {
   connect(m_ui->Text1, &QPlainTextEdit::textChanged, this, &MainWindow::codeTextChanged);
   connect(m_ui->Text1->document(), &QTextDocument::modificationChanged, this, [this] { showCodeFileInTitle(); });
   connect(m_document, &CodeDocument::lastPitchFollowed, this, [this](std::int32_t pitch) { m_lastPitch = pitch; });
+  connect(m_ui->NewFile, &QAction::triggered, this, &MainWindow::newCode);
   connect(m_ui->Opn, &QAction::triggered, this, &MainWindow::openCodeFile);
   connect(m_ui->Imp, &QAction::triggered, this, &MainWindow::importMelody);
   connect(m_ui->Sve, &QAction::triggered, this, &MainWindow::saveCodeFile);
+  connect(m_ui->SaveAgain, &QAction::triggered, this, &MainWindow::saveCodeFileAgain);
+  connect(m_ui->RecentFiles, &QMenu::aboutToShow, this, &MainWindow::showRecentFiles);
   connect(m_ui->Exs, &QAction::triggered, this, &MainWindow::exportScore);
   connect(m_ui->Bye, &QAction::triggered, this, &MainWindow::quit);
   connect(m_ui->Und, &QAction::triggered, this, &MainWindow::undoEdit);

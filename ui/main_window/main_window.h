@@ -13,6 +13,7 @@
 //   Fe / Edt / Vw / Ens / Hh   the File, 編集, 表示, 演奏 and Help menus;
 //                   Wav the timbre submenu
 //   Opn 開く  Imp 読み込み  Sve 保存  Exs 書き出し  Bye 終了   (File)
+//   NewFile 新規  SaveAgain 上書き保存  RecentFiles 最近使ったファイル (File)
 //   Prt 印刷  Pdf PDFに書き出す                      (File)
 //   Und 元に戻す  Red やり直す  SemiUp / SemiDn 半音上げる / 下げる
 //   OctUp / OctDn 1オクターブ上げる / 下げる            (編集)
@@ -22,9 +23,11 @@
 //   HlpInd 目次  Veri バージョン情報                 (Help)
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <QTextCursor>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +48,7 @@ class AudioOutput;
 class CodeDocument;
 class FileService;
 class PianoRollWindow;
+class RecentFiles;
 class Playback;
 class PrintService;
 class TypingGuide;
@@ -92,6 +96,11 @@ class MainWindow : public QMainWindow {
   // and when the window goes (main_window_unsaved_code.cpp).
   void keepUnsavedCodeIn(const StateFolder& folder);
 
+  // Lists the files used last in ファイル > 最近使ったファイル and brings back
+  // the piano roll and the typing guide where they stood, both as kept in
+  // `folder`; from now on keeps them there (main_window_recent_files.cpp).
+  void rememberIn(const StateFolder& folder);
+
  public slots:
   void enterNote();
 
@@ -99,7 +108,9 @@ class MainWindow : public QMainWindow {
   // Each connected to its widget or action in connectActions().
   void choiceChanged();
   void codeTextChanged();
+  void newCode();
   void openCodeFile();
+  void saveCodeFileAgain();
   void importMelody();
   void saveCodeFile();
   void exportScore();
@@ -135,10 +146,36 @@ class MainWindow : public QMainWindow {
   void showSoundingEntry(int index);
   // One entry of the code sounding, as the typing guide asks for a step.
   void soundEntry(int entry);
+  // Stops what sounds, or else plays entries first…last (last -1: to the
+  // end) with the sounding entry shown, over and over with `loop`: the
+  // roll's Space and Shift+Space.
+  void playOrStopEntries(int first, int last, bool loop);
+  // Plays the entries of `entries` (code entry numbers) with the sounding
+  // entry shown; false when the output failed (the message was shown).
+  bool playEntries(std::vector<int> entries);
   void showProblems(const std::vector<CodeProblem>& problems, const QString& statusWithoutProblems);
   void codeTextEdited();
   // Imports the melody in `bytes`, read from `chosen` (main_window_import_command.cpp).
   void importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes);
+  // 開く and 読み込み of a file already chosen (a recent file, a drop).
+  void openCodeFileAt(const QString& path);
+  void importMelodyAt(const ChosenFile& file);
+  // Writes the code text to m_saveFileName, telling how it went.
+  void writeCodeFile();
+  // A file dropped or picked from the recent list: a melody file (by its
+  // extension) is read in as 読み込み does, anything else opened as 開く
+  // does, which asks first when the content looks like a score.
+  void openOrImport(const QString& path);
+  // The recent list and the windows' places (main_window_recent_files.cpp).
+  void rememberRecentFile(const QString& path);
+  void showRecentFiles();
+  void openRecentFile(const QString& path);
+  void keepWindowPlaces();
+  // A roll or guide just made, put where it stood last time.
+  void placeNewWindow(QWidget& window);
+  // Files dropped on the window or its text box go to openOrImport()
+  // (main_window_file_drop.cpp).
+  void acceptFileDrops();
   // Where the export dialog starts: see "Where files go" in the README.
   QString exportProposal() const;
   // An imported melody brings the tempo of its file, already rounded and
@@ -157,7 +194,10 @@ class MainWindow : public QMainWindow {
   QString m_codeFileName;
   QString m_programTitle;  // the window's title without a file, from form1.ui
   std::unique_ptr<UnsavedCode> m_unsaved;
-  QString m_importFileName;  // the melody file imported last, for the next dialog's folder
+  std::unique_ptr<RecentFiles> m_recent;  // with rememberIn()
+  QString m_stateFolder;                  // where the places are kept; empty before rememberIn()
+  std::map<QString, QRect> m_keptPlaces;  // by window object name, as the last run left them
+  QString m_importFileName;               // the melody file imported last, for the next dialog's folder
   QString m_scoreFileName = QStringLiteral("tonarik.mid");  // the score exported last, for the next dialog
   std::int32_t m_lastPitch = NoLastPitch;
   // Where the pieces go: the end of the code text. Kept rather than made

@@ -1,4 +1,5 @@
-// The file menu: open a code file, save the code text, exit.
+// The file menu: a new code, open a code file, save the code text (to a
+// file chosen, or over the one it came from), exit.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include "status_line.h"
 #include "system_error_text.h"
 #include "ui_form1.h"
+#include "unsaved_code.h"
 
 namespace tonarik {
 namespace {
@@ -35,6 +37,8 @@ const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
 const QString OpeningLabel = QStringLiteral("%1 を開いています…");
 const QString OpenCancelledStatus = QStringLiteral("開くのをキャンセルしました。");
 const QString ScoreQuestion = QStringLiteral("このファイルは楽譜のようです。読み込みますか？");
+const QString DefaultSaveFileName = QStringLiteral("tonarik.txt");
+const QString NewCodeStatus = QStringLiteral("新しいコードを始めました（元に戻すで前のコードに戻せます）。");
 const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStringLiteral("すべてのファイル(*)")};
 
 // The status line after opening: the number of entries, or the first
@@ -55,11 +59,31 @@ QString OpenedStatus(const CodeReading& reading, std::size_t invalidSequences) {
 
 }  // namespace
 
+void MainWindow::newCode() {
+  // One edit, so that one undo brings the old text back.
+  QTextCursor all(m_ui->Text1->document());
+  all.beginEditBlock();
+  all.select(QTextCursor::Document);
+  all.removeSelectedText();
+  all.endEditBlock();
+  m_lastPitch = NoLastPitch;
+  m_saveFileName = DefaultSaveFileName;
+  m_codeFileName.clear();
+  m_ui->Text1->document()->setModified(false);
+  // The empty text is what there is to keep now: no file, nothing unsaved.
+  if (m_unsaved) m_unsaved->markSaved(QString());
+  showCodeFileInTitle();
+  m_ui->Label7->setText(NewCodeStatus);
+}
+
 void MainWindow::openCodeFile() {
   const auto chosen =
       m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, DialogStartFolder(m_saveFileName));
   if (!chosen) return;
+  openCodeFileAt(chosen->path);
+}
 
+void MainWindow::openCodeFileAt(const QString& path) {
   // Reading, decoding and reading the code off the GUI thread: a large file
   // takes a while, and the dialog offers キャンセル.
   FileContent content;
@@ -67,9 +91,9 @@ void MainWindow::openCodeFile() {
   bool noCodeText = false;
   DecodedText decoded;
   CodeReading reading;
-  const bool finished = RunWithProgress(
-      this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(chosen->path).fileName()), [&](const ProgressReport&) {
-        content = m_files.readFile(chosen->path, static_cast<qint64>(MaxCodeFileBytes));
+  const bool finished =
+      RunWithProgress(this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()), [&](const ProgressReport&) {
+        content = m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
         failure = content.failure;
         if (failure) return;
         const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
@@ -93,7 +117,7 @@ void MainWindow::openCodeFile() {
   if (failure) {
     QMessageBox::warning(
         this, OpenDialogTitle,
-        QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(chosen->path), *failure));
+        QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(path), *failure));
     return;
   }
   // A MIDI file or other data would fill the box with noise; it may be
@@ -101,7 +125,7 @@ void MainWindow::openCodeFile() {
   if (noCodeText) {
     if (QMessageBox::question(this, OpenDialogTitle, ScoreQuestion, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::Yes) == QMessageBox::Yes)
-      importMelodyFile(ChosenFile{chosen->path, -1}, content.bytes);
+      importMelodyFile(ChosenFile{path, -1}, content.bytes);
     return;
   }
 
@@ -114,8 +138,9 @@ void MainWindow::openCodeFile() {
   // After the Change handler has run for the new text: the next press must
   // follow the last entry of the file.
   m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
-  m_saveFileName = chosen->path;
-  codeFileSavedOrOpened(chosen->path);
+  m_saveFileName = path;
+  codeFileSavedOrOpened(path);
+  rememberRecentFile(path);
   m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(),
                  ProblemListText(reading.problems));
 
@@ -140,7 +165,17 @@ void MainWindow::saveCodeFile() {
   if (!chosen) return;
   // Remembered even when the write fails, so the next try proposes it again.
   m_saveFileName = *chosen;
+  writeCodeFile();
+}
 
+void MainWindow::saveCodeFileAgain() {
+  // With no file yet there is nothing to write over: ask as 保存 does.
+  if (m_codeFileName.isEmpty()) return saveCodeFile();
+  m_saveFileName = m_codeFileName;
+  writeCodeFile();
+}
+
+void MainWindow::writeCodeFile() {
   // The document's own characters less its soft joins (code_paragraphs.h):
   // toPlainText() would turn a typed no-break space into a plain one. Its
   // line breaks (U+2029 between lines, U+2028 for Shift+Enter) are written
@@ -166,6 +201,7 @@ void MainWindow::saveCodeFile() {
                              .arg(QDir::toNativeSeparators(m_saveFileName), *failure));
   } else {
     codeFileSavedOrOpened(m_saveFileName);
+    rememberRecentFile(m_saveFileName);
     m_ui->Label7->setText(QStringLiteral("%1 に保存しました。").arg(QDir::toNativeSeparators(m_saveFileName)));
   }
 }

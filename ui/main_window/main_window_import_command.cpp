@@ -98,17 +98,22 @@ void MainWindow::importMelody() {
       m_importFileName.isEmpty() ? DialogStartFolder(m_saveFileName) : QFileInfo(m_importFileName).absolutePath();
   const auto chosen = m_files.askOpenFileName(this, ImportDialogTitle, ImportDialogFilters(), folder);
   if (!chosen) return;
-  m_importFileName = chosen->path;
+  importMelodyAt(*chosen);
+}
+
+void MainWindow::importMelodyAt(const ChosenFile& file) {
+  m_importFileName = file.path;
   FileContent content;
-  if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(chosen->path).fileName()),
+  if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(file.path).fileName()),
                        [&](const ProgressReport&) {
-                         const bool recording = FormatByName(*chosen) == MelodyFormat::Recording;
+                         const bool recording = FormatByName(file) == MelodyFormat::Recording;
                          content = m_files.readFile(
-                             chosen->path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
+                             file.path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
                        }))
     return m_ui->Label7->setText(ImportCancelledStatus);
-  if (content.failure) return RefuseImport(this, chosen->path, *content.failure);
-  importMelodyFile(*chosen, content.bytes);
+  if (content.failure) return RefuseImport(this, file.path, *content.failure);
+  rememberRecentFile(file.path);
+  importMelodyFile(file, content.bytes);
 }
 
 void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes) {

@@ -101,8 +101,19 @@ Playback& MainWindow::playback() {
     m_play->playback = std::make_unique<Playback>(*m_play->output, this);
     Playback* player = m_play->playback.get();
     connect(player, &Playback::soundingEntryChanged, this, &MainWindow::showSoundingEntry);
-    connect(player, &Playback::finished, this, [this] { showSoundingEntry(-1); });
+    connect(player, &Playback::finished, this, [this] {
+      showSoundingEntry(-1);
+      // Queued, so that the melody that ended is gone before it sounds again.
+      if (!m_play->loopEntries.empty())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              if (!m_play->loopEntries.empty() && !m_play->playback->isPlaying()) playEntries(m_play->loopEntries);
+            },
+            Qt::QueuedConnection);
+    });
     connect(player, &Playback::error, this, [this](const QString& reason) {
+      m_play->loopEntries.clear();
       QMessageBox::warning(this, NoDeviceTitle, SoundStoppedMessage.arg(reason));
     });
   }
@@ -129,6 +140,7 @@ void MainWindow::play() {
     if (!selected || Overlaps(problem.range, selectionStart, selectionEnd)) problems.push_back(problem);
   showProblems(problems, notes.empty() ? (selected ? NothingSelectedToPlay : NothingToPlay) : QString());
 
+  m_play->loopEntries.clear();
   if (notes.empty()) {
     if (m_play->playback) m_play->playback->stop();
     return;
@@ -147,6 +159,7 @@ void MainWindow::play() {
 void MainWindow::soundEntry(int entry) {
   const auto& entries = m_document->reading().entries;
   if (entry < 0 || entry >= static_cast<int>(entries.size())) return;
+  m_play->loopEntries.clear();
   Playback& player = playback();
   player.stop();
   // The guide marks its entry itself; no amber mark for a step.
@@ -157,7 +170,43 @@ void MainWindow::soundEntry(int entry) {
 }
 
 void MainWindow::stop() {
+  m_play->loopEntries.clear();
   if (m_play->playback) m_play->playback->stop();
+}
+
+bool MainWindow::playEntries(std::vector<int> entries) {
+  const auto& all = m_document->reading().entries;
+  std::vector<CodeNote> notes;
+  notes.reserve(entries.size());
+  for (const int entry : entries) notes.push_back(all[static_cast<std::size_t>(entry)].note);
+  Playback& player = playback();
+  player.stop();
+  m_play->soundingEntries = std::move(entries);
+  if (auto failure = player.play(std::move(notes), m_play->tone)) {
+    m_play->soundingEntries.clear();
+    m_play->loopEntries.clear();
+    QMessageBox::warning(this, NoDeviceTitle, NoDeviceMessage.arg(*failure));
+    return false;
+  }
+  return true;
+}
+
+void MainWindow::playOrStopEntries(int first, int last, bool loop) {
+  if (m_play->playback && m_play->playback->isPlaying()) {
+    stop();
+    return;
+  }
+  const int count = static_cast<int>(m_document->reading().entries.size());
+  if (last < 0 || last >= count) last = count - 1;
+  first = std::max(first, 0);
+  if (first > last) {
+    m_ui->Label7->setText(NothingToPlay);
+    return;
+  }
+  std::vector<int> entries(static_cast<std::size_t>(last - first + 1));
+  for (int i = first; i <= last; ++i) entries[static_cast<std::size_t>(i - first)] = i;
+  m_play->loopEntries = loop ? entries : std::vector<int>{};
+  playEntries(std::move(entries));
 }
 
 void MainWindow::askTempo() {
@@ -260,6 +309,7 @@ void MainWindow::showSoundingEntry(int index) {
 
 void MainWindow::codeTextEdited() {
   // The sounding melody belongs to the text as it was.
+  m_play->loopEntries.clear();
   if (m_play->playback) m_play->playback->stop();
   m_play->soundingEntries.clear();
   m_document->setHighlight(CodeDocument::Highlight::Sounding, -1);

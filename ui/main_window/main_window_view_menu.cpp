@@ -37,9 +37,13 @@ class ClickWatcher final : public QObject {
 }  // namespace
 
 void MainWindow::showPianoRoll() {
-  if (!m_pianoRoll)
+  if (!m_pianoRoll) {
     m_pianoRoll = new PianoRollWindow(
         *m_document, [this] { return currentNoteChoice(); }, this);
+    placeNewWindow(*m_pianoRoll);
+    connect(m_pianoRoll, &PianoRollWindow::auditionRequested, this, &MainWindow::soundEntry);
+    connect(m_pianoRoll, &PianoRollWindow::playOrStopRequested, this, &MainWindow::playOrStopEntries);
+  }
   m_pianoRoll->show();
   m_pianoRoll->raise();
   m_pianoRoll->activateWindow();
@@ -48,6 +52,7 @@ void MainWindow::showPianoRoll() {
 void MainWindow::showTypingGuide() {
   if (!m_guide) {
     m_guide = new TypingGuide(this);
+    placeNewWindow(*m_guide);
     m_guide->setReading(m_document->reading());
     if (const auto [first, last] = m_document->selectedEntries(); first <= last) m_guide->moveTo(first);
 

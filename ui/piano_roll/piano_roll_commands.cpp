@@ -59,22 +59,29 @@ void PianoRollWindow::step(int by, bool extend) {
   const int target = focus < 0 ? (by > 0 ? 0 : EntryCount(m_document) - 1) : focus + by;
   m_view->selectEntry(target, extend);
   setStatus(QString());
+  audition();
 }
 
 void PianoRollWindow::transpose(int semitones) {
   const auto selected = selectionOrAsk();
   if (!selected) return;
-  setStatus(TransposeEntries(m_document, *selected, semitones, AfterEdit::SelectEdited).value_or(QString()));
+  const auto refused = TransposeEntries(m_document, *selected, semitones, AfterEdit::SelectEdited);
+  setStatus(refused.value_or(QString()));
+  if (!refused) audition();
 }
 
 void PianoRollWindow::stepLength(int steps) {
   const auto selected = selectionOrAsk();
   if (!selected) return;
-  setStatus(StepEntryLengths(m_document, *selected, steps, AfterEdit::SelectEdited).value_or(QString()));
+  const auto refused = StepEntryLengths(m_document, *selected, steps, AfterEdit::SelectEdited);
+  setStatus(refused.value_or(QString()));
+  if (!refused) audition();
 }
 
 void PianoRollWindow::dragPitch(int first, int last, int rows) {
-  setStatus(TransposeEntries(m_document, {first, last}, rows, AfterEdit::SelectEdited).value_or(QString()));
+  const auto refused = TransposeEntries(m_document, {first, last}, rows, AfterEdit::SelectEdited);
+  setStatus(refused.value_or(QString()));
+  if (!refused) audition();
 }
 
 void PianoRollWindow::dragLength(int entry, std::int16_t lengthIndex) {
@@ -83,6 +90,7 @@ void PianoRollWindow::dragLength(int entry, std::int16_t lengthIndex) {
   notes.front().lengthIndex = lengthIndex;
   m_document.replaceAndSelectEntries(entry, entry, notes);
   setStatus(QString());
+  auditionEntry(entry);
 }
 
 void PianoRollWindow::deleteSelection() {

@@ -416,6 +416,13 @@ void PianoRollView::mousePressEvent(QMouseEvent* event) {
     m_drag = Drag::Range;
     return;
   }
+  if (event->modifiers() & Qt::AltModifier) {
+    m_drag = Drag::None;
+    const RollItem& item = m_layout.items[static_cast<std::size_t>(hit)];
+    const auto at = static_cast<int>(std::lround(timeAt(m_pressPoint.x()) - static_cast<double>(item.start)));
+    emit splitClicked(hit, at);
+    return;
+  }
   const auto [first, last] = m_document.selectedEntries();
   if (event->modifiers() & Qt::ShiftModifier)
     selectEntry(hit, true);
@@ -424,6 +431,7 @@ void PianoRollView::mousePressEvent(QMouseEvent* event) {
   m_dragSelection = m_document.selectedEntries();
   const QRect rect = entryRect(hit);
   m_drag = rect.width() > 3 * EndGrip && m_pressPoint.x() >= rect.right() - EndGrip ? Drag::Length : Drag::Pitch;
+  emit noteClicked(hit);
 }
 
 void PianoRollView::mouseMoveEvent(QMouseEvent* event) {

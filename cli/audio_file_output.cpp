@@ -1,5 +1,5 @@
-// tonarik-convert's audio output: the --tempo and --wave options and the audio file written with -o.
-#include "audio_output.h"
+// tonarik-convert's audio output: the audio file written with -o.
+#include "audio_file_output.h"
 
 #include "audio_file.h"
 
