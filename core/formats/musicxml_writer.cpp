@@ -228,11 +228,14 @@ constexpr std::string_view Container =
     "  </rootfiles>\n"
     "</container>\n";
 
+// zlib's own default level, as zip tools use: the highest level takes
+// several times as long for a file a fifth smaller, of a score that is
+// small either way.
 bool AddEntry(zipFile zip, std::string_view name, std::string_view data, bool compressed) {
   zip_fileinfo info{};  // no date: the same score gives the same bytes
   const std::string entryName(name);
   if (zipOpenNewFileInZip(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, compressed ? Z_DEFLATED : 0,
-                          compressed ? Z_BEST_COMPRESSION : 0) != ZIP_OK)
+                          compressed ? Z_DEFAULT_COMPRESSION : 0) != ZIP_OK)
     return false;
   const bool written = zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
   return zipCloseFileInZip(zip) == ZIP_OK && written;

@@ -50,64 +50,117 @@ Duration DurationOf(int sixteenths) {
 
 struct RtttlNote {
   Duration duration;
-  std::optional<int> pitch;  // MIDI, after the octave move; none for a rest
+  int pitch;  // MIDI, after the octave move; -1 for a rest
 };
 
 int DigitCount(int value) { return value >= 10 ? 2 : 1; }
 
-// A duration's or an octave's number, 0-99.
-void AppendNumber(std::string& text, int value) {
-  if (value >= 10) text += static_cast<char>('0' + value / 10 % 10);
-  text += static_cast<char>('0' + value % 10);
+// A duration's or an octave's number, 0-99, at `at`; past it.
+char* PutNumber(char* at, int value) {
+  if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
 }
 
-void AppendNote(std::string& text, const RtttlNote& note, int defaultDuration, int defaultOctave) {
-  if (note.duration.number != defaultDuration) AppendNumber(text, note.duration.number);
-  if (!note.pitch) {
-    text += 'p';
+// The note at `at`, its defaults left out; past it.
+char* PutNote(char* at, const RtttlNote& note, int defaultDuration, int defaultOctave) {
+  if (note.duration.number != defaultDuration) at = PutNumber(at, note.duration.number);
+  if (note.pitch < 0) {
+    *at++ = 'p';
   } else {
-    text += NoteNames[static_cast<std::size_t>(*note.pitch % 12)];
-    const int octave = *note.pitch / 12 - 1;
-    if (octave != defaultOctave) AppendNumber(text, octave);
+    const std::string_view name = NoteNames[static_cast<std::size_t>(note.pitch % 12)];
+    for (const char c : name) *at++ = c;
+    const int octave = note.pitch / 12 - 1;
+    if (octave != defaultOctave) at = PutNumber(at, octave);
   }
-  if (note.duration.dotted) text += '.';
+  if (note.duration.dotted) *at++ = '.';
+  return at;
 }
 
 std::string Header(int duration, int octave, int tempo) {
   return "d=" + std::to_string(duration) + ",o=" + std::to_string(octave) + ",b=" + std::to_string(tempo) + ":";
 }
 
-// The melody's length with each pair of defaults, counted from how many
-// notes have each duration and octave rather than written out: the notes
-// without the defaults' digits, then the digits each pair leaves on them.
-class MelodyLengths {
+// A code's notes as RTTTL notes. A code note has few values (8 pitches, 2
+// sharps, 3 registers, 8 lengths): each is made once into its RTTTL note and
+// counted, so the octave move and the length with each pair of defaults
+// come from the counts, and writing looks each note up.
+class RtttlMelody {
  public:
-  explicit MelodyLengths(const std::vector<RtttlNote>& notes) {
-    for (const RtttlNote& note : notes) {
-      m_base += (note.pitch ? NoteNames[static_cast<std::size_t>(*note.pitch % 12)].size() : 1) +
-                (note.duration.dotted ? 1 : 0);
-      m_durationDigits += DigitCount(note.duration.number);
-      m_durationCounts[static_cast<std::size_t>(note.duration.number)] += 1;
-      if (!note.pitch) continue;
-      const int octave = *note.pitch / 12 - 1;
-      m_octaveDigits += DigitCount(octave);
-      if (octave >= 0 && octave < static_cast<int>(m_octaveCounts.size()))
-        m_octaveCounts[static_cast<std::size_t>(octave)] += 1;
+  explicit RtttlMelody(std::span<const CodeNote> notes) : m_noteCount(notes.size()) {
+    for (const CodeNote& note : notes) {
+      if (const auto key = keyOf(note)) {
+        if (m_counts[*key]++ == 0) m_table[*key] = made(note);
+      } else {
+        m_odd.push_back(made(note));
+      }
     }
-    if (!notes.empty()) m_base += notes.size() - 1;  // the commas
+    moveIntoRange();
   }
 
-  std::size_t with(int duration, int octave) const {
-    return m_base + m_durationDigits - m_durationCounts[static_cast<std::size_t>(duration)] * DigitCount(duration) +
-           m_octaveDigits - m_octaveCounts[static_cast<std::size_t>(octave)] * DigitCount(octave);
+  int octavesMoved() const { return m_move; }
+
+  // The melody's length with these defaults: the notes without the
+  // defaults' digits, then the digits the pair leaves on them.
+  std::size_t length(int duration, int octave) const {
+    std::size_t length = m_noteCount == 0 ? 0 : m_noteCount - 1;  // the commas
+    const auto add = [&](const RtttlNote& note, std::size_t count) {
+      std::size_t each = (note.pitch >= 0 ? NoteNames[static_cast<std::size_t>(note.pitch % 12)].size() : 1) +
+                         (note.duration.dotted ? 1 : 0);
+      if (note.duration.number != duration) each += DigitCount(note.duration.number);
+      if (note.pitch >= 0 && note.pitch / 12 - 1 != octave) each += DigitCount(note.pitch / 12 - 1);
+      length += each * count;
+    };
+    for (std::size_t key = 0; key < m_table.size(); ++key)
+      if (m_counts[key] > 0) add(m_table[key], m_counts[key]);
+    for (const RtttlNote& note : m_odd) add(note, 1);
+    return length;
+  }
+
+  // The notes at `at`, which has room for length(duration, octave).
+  void put(char* at, std::span<const CodeNote> notes, int duration, int octave) const {
+    std::size_t odd = 0;
+    for (std::size_t n = 0; n < notes.size(); ++n) {
+      if (n > 0) *at++ = ',';
+      const auto key = keyOf(notes[n]);
+      at = PutNote(at, key ? m_table[*key] : m_odd[odd++], duration, octave);
+    }
   }
 
  private:
-  std::size_t m_base = 0;
-  std::size_t m_durationDigits = 0;
-  std::size_t m_octaveDigits = 0;
-  std::array<std::size_t, 33> m_durationCounts{};  // by RTTTL's duration number
-  std::array<std::size_t, 11> m_octaveCounts{};
+  static constexpr std::size_t TableSize = 8 * 2 * 3 * 8;
+
+  static std::optional<std::size_t> keyOf(const CodeNote& note) {
+    if (note.pitchIndex < 0 || note.pitchIndex >= 8 || note.sharpIndex < 0 || note.sharpIndex >= 2 ||
+        note.registerIndex < 0 || note.registerIndex >= 3 || note.lengthIndex < 0 || note.lengthIndex >= 8)
+      return std::nullopt;
+    return static_cast<std::size_t>(((note.pitchIndex * 2 + note.sharpIndex) * 3 + note.registerIndex) * 8 +
+                                    note.lengthIndex);
+  }
+
+  static RtttlNote made(const CodeNote& note) {
+    return {DurationOf(LengthSixteenths(note.lengthIndex)), ScorePitch(note)};
+  }
+
+  // Whole octaves up until the lowest note is in RTTTL's range.
+  void moveIntoRange() {
+    int lowest = 127;
+    for (std::size_t key = 0; key < m_table.size(); ++key)
+      if (m_counts[key] > 0 && m_table[key].pitch >= 0) lowest = std::min(lowest, m_table[key].pitch);
+    for (const RtttlNote& note : m_odd)
+      if (note.pitch >= 0) lowest = std::min(lowest, note.pitch);
+    while (lowest != 127 && lowest / 12 - 1 + m_move < LowestOctave) ++m_move;
+    for (RtttlNote& note : m_table)
+      if (note.pitch >= 0) note.pitch += 12 * m_move;
+    for (RtttlNote& note : m_odd)
+      if (note.pitch >= 0) note.pitch += 12 * m_move;
+  }
+
+  std::size_t m_noteCount;
+  std::array<RtttlNote, TableSize> m_table{};
+  std::array<std::size_t, TableSize> m_counts{};
+  std::vector<RtttlNote> m_odd;  // notes of no value in the table, in order
+  int m_move = 0;
 };
 
 // The title as a name RTTTL players take.
@@ -127,30 +180,17 @@ std::string NameOf(std::u16string_view title) {
 
 ScoreFile WriteRtttl(std::span<const CodeNote> notes, const ScoreSettings& settings) {
   ScoreFile file;
-  int lowest = 127;
-  for (const CodeNote& note : notes)
-    if (ScorePitch(note) >= 0) lowest = std::min(lowest, ScorePitch(note));
-  int move = 0;
-  while (lowest != 127 && lowest / 12 - 1 + move < LowestOctave) ++move;
-
-  std::vector<RtttlNote> rtttl;
-  rtttl.reserve(notes.size());
-  for (const CodeNote& note : notes) {
-    const int pitch = ScorePitch(note);
-    RtttlNote written{DurationOf(LengthSixteenths(note.lengthIndex)), std::nullopt};
-    if (pitch >= 0) written.pitch = pitch + 12 * move;
-    rtttl.push_back(written);
-  }
+  const RtttlMelody melody(notes);
+  const int move = melody.octavesMoved();
 
   // Each default is a character saved on every note that has it, and the
   // header's digits; the shortest text over all pairs is found by counting.
-  const MelodyLengths lengths(rtttl);
   const int tempo = ScoreTempo(settings);
   std::size_t shortest = 0;
   std::pair<int, int> best{Durations[0], Octaves[0]};
   for (int duration : Durations) {
     for (int octave : Octaves) {
-      const std::size_t size = Header(duration, octave, tempo).size() + lengths.with(duration, octave);
+      const std::size_t size = Header(duration, octave, tempo).size() + melody.length(duration, octave);
       if (shortest == 0 || size < shortest) {
         shortest = size;
         best = {duration, octave};
@@ -159,13 +199,12 @@ ScoreFile WriteRtttl(std::span<const CodeNote> notes, const ScoreSettings& setti
   }
   const std::string name = NameOf(settings.title);
   // No line end: a ringtone is one line, and some players take whatever
-  // follows the last note as part of it.
-  file.bytes.reserve(name.size() + 1 + shortest);
-  file.bytes.append(name).append(":").append(Header(best.first, best.second, tempo));
-  for (std::size_t n = 0; n < rtttl.size(); ++n) {
-    if (n > 0) file.bytes += ',';
-    AppendNote(file.bytes, rtttl[n], best.first, best.second);
-  }
+  // follows the last note as part of it. The length is known to the byte,
+  // so the notes are put in place rather than appended.
+  const std::string header = name + ":" + Header(best.first, best.second, tempo);
+  file.bytes.resize(header.size() + melody.length(best.first, best.second));
+  std::copy(header.begin(), header.end(), file.bytes.data());
+  melody.put(file.bytes.data() + header.size(), notes, best.first, best.second);
 
   if (move > 0)
     file.report.push_back(u"RTTTL の音域（オクターブ 4〜7）に入れるため、曲全体を " + DecimalText(move) +
