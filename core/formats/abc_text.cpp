@@ -48,8 +48,11 @@ std::optional<double> AbcFractionOf(std::string_view text) {
 std::vector<AbcLine> AbcLinesOf(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<AbcLine> lines;
-  // A line is rarely shorter than this: room for them at once, not grown.
-  lines.reserve(text.size() / 16 + 1);
+  // Room for every line at once (a carriage return alone ends one too), so
+  // a large book's list does not grow step by step.
+  std::size_t ends = 1;
+  for (const char c : text) ends += c == '\n' || c == '\r';
+  lines.reserve(ends);
   int number = 1;
   while (!text.empty()) {
     const std::size_t end = text.find_first_of("\r\n");

@@ -2,6 +2,7 @@
 #include "mml_writer.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
 
 namespace tonarik {
@@ -28,26 +29,27 @@ std::size_t LengthState(int sixteenths) {
 
 // The default length in force at each entry that makes the text shortest:
 // each entry costs its length's text unless it is the default, and each
-// change of the default costs "l" and the new length's text.
+// change of the default costs "l" and the new length's text. A change's
+// cost depends only on the length changed to, so the cheapest way into a
+// default is to keep it or to change from the cheapest before: eight steps
+// an entry, and a byte for each way back.
 std::vector<std::size_t> ShortestDefaults(const std::vector<std::size_t>& lengths) {
   constexpr std::size_t States = LengthTexts.size();
   constexpr std::size_t Never = std::numeric_limits<std::size_t>::max() / 2;
   std::array<std::size_t, States> cost;
   cost.fill(Never);
   cost[DefaultLengthState] = 0;
-  std::vector<std::array<std::size_t, States>> from(lengths.size());
+  std::vector<std::array<std::uint8_t, States>> from(lengths.size());
   for (std::size_t i = 0; i < lengths.size(); ++i) {
+    std::size_t cheapest = 0;
+    for (std::size_t state = 1; state < States; ++state)
+      if (cost[state] < cost[cheapest]) cheapest = state;
     std::array<std::size_t, States> next;
     for (std::size_t state = 0; state < States; ++state) {
-      std::size_t best = Never;
-      for (std::size_t before = 0; before < States; ++before) {
-        const std::size_t change = before == state ? 0 : 1 + LengthTexts[state].size();
-        if (cost[before] + change < best) {
-          best = cost[before] + change;
-          from[i][state] = before;
-        }
-      }
-      next[state] = best + (lengths[i] == state ? 0 : LengthTexts[lengths[i]].size());
+      const std::size_t changed = cost[cheapest] + 1 + LengthTexts[state].size();
+      const bool keep = cost[state] <= changed;
+      from[i][state] = static_cast<std::uint8_t>(keep ? state : cheapest);
+      next[state] = (keep ? cost[state] : changed) + (lengths[i] == state ? 0 : LengthTexts[lengths[i]].size());
     }
     cost = next;
   }
@@ -64,6 +66,9 @@ std::vector<std::size_t> ShortestDefaults(const std::vector<std::size_t>& length
 
 class MmlText {
  public:
+  // Room for the text of this many entries, most a few bytes each.
+  explicit MmlText(std::size_t entries) { m_text.reserve(16 + 5 * entries); }
+
   void command(std::string_view text) {
     m_text += text;
     if (m_text.size() - m_lineStart >= LineLength) {
@@ -95,7 +100,7 @@ ScoreFile WriteMml(std::span<const CodeNote> notes, const ScoreSettings& setting
   for (const CodeNote& note : notes) lengths.push_back(LengthState(LengthSixteenths(note.lengthIndex)));
   const std::vector<std::size_t> defaults = ShortestDefaults(lengths);
 
-  MmlText text;
+  MmlText text(notes.size());
   if (ScoreTempo(settings) != DefaultTempo) text.command("t" + std::to_string(ScoreTempo(settings)));
   std::size_t defaultLength = DefaultLengthState;
   int octave = DefaultOctave;
