@@ -1,7 +1,8 @@
 // Importing the score formats. MusicXML: a score of 10,000 notes in two
 // parts (a melody with ties and tuplets, chords under it), read by the
 // reader and through the whole import, against a plain parse of the same
-// bytes by expat with no handlers, the floor of any reader built on it.
+// bytes by expat with no handlers, the floor of any reader built on it
+// (and, to show expat's own share of a reader, with handlers that do nothing).
 // ABC: a book of 1,000 tunes through the whole import (every tune read for
 // the list, the first fitted); `--write_abc=FILE` writes the book, so that
 // scripts/bench-score-import times abc2midi on the same file:
@@ -110,6 +111,21 @@ void BM_ExpatParseOnly(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(Score().size());
 }
 BENCHMARK(BM_ExpatParseOnly)->Unit(benchmark::kMillisecond);
+
+// The same parse with handlers that do nothing: what expat itself adds once
+// a reader asks for the elements (their names and attributes made).
+void BM_ExpatEmptyHandlers(benchmark::State& state) {
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetElementHandler(
+        parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
+    const XML_Status status = XML_Parse(parser, Score().data(), static_cast<int>(Score().size()), XML_TRUE);
+    XML_ParserFree(parser);
+    benchmark::DoNotOptimize(status);
+  }
+  state.counters["notes"] = ScoreNotes;
+}
+BENCHMARK(BM_ExpatEmptyHandlers)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_ReadMusicXml(benchmark::State& state) {

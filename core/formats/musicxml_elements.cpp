@@ -1,9 +1,9 @@
 // The names of the MusicXML elements the reader acts on.
 #include "musicxml_elements.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -102,7 +102,8 @@ XmlElement XmlElementNamed(const char* name) {
   for (std::size_t slot = HashOf(name, length) % Slots;; slot = (slot + 1) % Slots) {
     if (slots[slot] == NoName) return XmlElement::Other;
     const Named& element = Elements[slots[slot]];
-    if (element.first.size() == length && std::memcmp(element.first.data(), name, length) == 0) return element.second;
+    if (element.first.size() == length && std::equal(element.first.begin(), element.first.end(), name))
+      return element.second;
   }
 }
 

@@ -8,7 +8,14 @@
 #include <string>
 #include <string_view>
 
-struct XML_ParserStruct;
+// Expat, of the three XML libraries Debian keeps (expat, libxml2, pugixml):
+// it reads as a stream (no tree of a 16 MiB file in memory), it never opens
+// a file or the network itself (an external entity is read only through a
+// handler, and we set none), it guards against entity amplification on its
+// own since 2.4, and it is the fastest of the three on a plain parse. We
+// refuse a document that declares entities at all, so no entity is ever
+// expanded, and parameter entities are never parsed.
+#include <expat.h>
 
 namespace tonarik {
 
@@ -19,44 +26,53 @@ class XmlParser {
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
 
-  using StartHandler = std::optional<std::u16string> (*)(void* context, const char* name, const char** attributes);
-  using TextHandler = void (*)(void* context, std::string_view text);
-  using EndHandler = void (*)(void* context);
-
   // The reason the text is refused, "3行5列: …", or nothing when it parsed.
-  // A document that declares entities is refused, so none is ever expanded.
-  std::optional<std::u16string> parse(std::string_view text, void* context, StartHandler start, TextHandler onText,
-                                      EndHandler end);
+  // The handlers are a class with std::optional<std::u16string>
+  // start(const char* name, const char** attributes), text(std::string_view)
+  // and end(); expat calls them directly.
+  template <typename Handlers>
+  std::optional<std::u16string> parse(std::string_view text, Handlers& handlers) {
+    if (m_parser == nullptr) return u"メモリーが足りません";
+    Context<Handlers> context{this, &handlers};
+    XML_SetUserData(m_parser, &context);
+    XML_SetElementHandler(m_parser, &Context<Handlers>::onStart, &Context<Handlers>::onEnd);
+    m_onText = &Context<Handlers>::onText;
+    XML_SetCharacterDataHandler(m_parser, m_onText);
+    return parsed(text);
+  }
 
   // Whether the text handler is called: a reader that wants the text of
   // few elements saves the calls for the blanks between all the others.
-  void wantText(bool wanted);
-
-  // Handlers of a class with start(name, attributes), text(data) and end().
-  template <typename Handlers>
-  std::optional<std::u16string> parse(std::string_view text, Handlers& handlers) {
-    return parse(
-        text, &handlers,
-        [](void* context, const char* name, const char** attributes) {
-          return static_cast<Handlers*>(context)->start(name, attributes);
-        },
-        [](void* context, std::string_view data) { static_cast<Handlers*>(context)->text(data); },
-        [](void* context) { static_cast<Handlers*>(context)->end(); });
-  }
+  void wantText(bool wanted) { XML_SetCharacterDataHandler(m_parser, wanted ? m_onText : nullptr); }
 
  private:
-  void refuse(std::u16string reason);
-  static void onEntityDeclaration(void* self, const char*, int, const char*, int, const char*, const char*, const char*,
-                                  const char*);
-  static void onStart(void* data, const char* name, const char** attributes);
-  static void onEnd(void* data, const char*);
-  static void onText(void* data, const char* text, int length);
+  template <typename Handlers>
+  struct Context {
+    XmlParser* parser;
+    Handlers* handlers;
 
-  XML_ParserStruct* m_parser;
-  void* m_context = nullptr;
-  StartHandler m_start = nullptr;
-  TextHandler m_textHandler = nullptr;
-  EndHandler m_end = nullptr;
+    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+      auto* self = static_cast<Context*>(data);
+      if (self->parser->m_refusal) return;
+      if (auto reason = self->handlers->start(name, attributes)) self->parser->refuse(std::move(*reason));
+    }
+    static void XMLCALL onEnd(void* data, const XML_Char*) {
+      auto* self = static_cast<Context*>(data);
+      if (!self->parser->m_refusal) self->handlers->end();
+    }
+    static void XMLCALL onText(void* data, const XML_Char* text, int length) {
+      auto* self = static_cast<Context*>(data);
+      if (!self->parser->m_refusal) self->handlers->text(std::string_view(text, static_cast<std::size_t>(length)));
+    }
+  };
+
+  std::optional<std::u16string> parsed(std::string_view text);
+  void refuse(std::u16string reason);
+  static void XMLCALL onEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                          const XML_Char*, const XML_Char*, const XML_Char*);
+
+  XML_Parser m_parser;
+  XML_CharacterDataHandler m_onText = nullptr;
   std::optional<std::u16string> m_refusal;
 };
 
