@@ -64,13 +64,15 @@ std::vector<std::size_t> ShortestDefaults(const std::vector<std::size_t>& length
   return defaults;
 }
 
+// The text, a line break after the command that passes the line's length.
 class MmlText {
  public:
   // Room for the text of this many entries, most a few bytes each.
   explicit MmlText(std::size_t entries) { m_text.reserve(16 + 5 * entries); }
 
-  void command(std::string_view text) {
-    m_text += text;
+  // A command is the pieces appended to text() since the last end().
+  std::string& text() { return m_text; }
+  void end() {
     if (m_text.size() - m_lineStart >= LineLength) {
       m_text += '\n';
       m_lineStart = m_text.size();
@@ -86,10 +88,15 @@ class MmlText {
   std::size_t m_lineStart = 0;
 };
 
-std::string OctaveChange(int from, int to) {
-  if (to == from + 1) return ">";
-  if (to == from - 1) return "<";
-  return "o" + std::to_string(to);
+void AppendOctaveChange(std::string& text, int from, int to) {
+  if (to == from + 1) {
+    text += '>';
+  } else if (to == from - 1) {
+    text += '<';
+  } else {
+    text += 'o';
+    text += std::to_string(to);
+  }
 }
 
 }  // namespace
@@ -101,26 +108,31 @@ ScoreFile WriteMml(std::span<const CodeNote> notes, const ScoreSettings& setting
   const std::vector<std::size_t> defaults = ShortestDefaults(lengths);
 
   MmlText text(notes.size());
-  if (ScoreTempo(settings) != DefaultTempo) text.command("t" + std::to_string(ScoreTempo(settings)));
+  std::string& out = text.text();
+  if (ScoreTempo(settings) != DefaultTempo) {
+    out += 't';
+    out += std::to_string(ScoreTempo(settings));
+    text.end();
+  }
   std::size_t defaultLength = DefaultLengthState;
   int octave = DefaultOctave;
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    std::string command;
     if (defaults[i] != defaultLength) {
       defaultLength = defaults[i];
-      command += "l" + std::string(LengthTexts[defaultLength]);
+      out += 'l';
+      out += LengthTexts[defaultLength];
     }
     const int pitch = ScorePitch(notes[i]);
     if (pitch < 0) {
-      command += 'r';
+      out += 'r';
     } else {
       const int noteOctave = pitch / 12 - 1;
-      if (noteOctave != octave) command += OctaveChange(octave, noteOctave);
+      if (noteOctave != octave) AppendOctaveChange(out, octave, noteOctave);
       octave = noteOctave;
-      command += NoteNames[static_cast<std::size_t>(pitch % 12)];
+      out += NoteNames[static_cast<std::size_t>(pitch % 12)];
     }
-    if (lengths[i] != defaultLength) command += LengthTexts[lengths[i]];
-    text.command(command);
+    if (lengths[i] != defaultLength) out += LengthTexts[lengths[i]];
+    text.end();
   }
   return ScoreFile{text.finished(), {}};
 }
