@@ -1,9 +1,9 @@
 // The names of the MusicXML elements the reader acts on.
 #include "musicxml_elements.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -63,22 +63,26 @@ constexpr std::array<Named, 47> Elements = {{
     {"words", XmlElement::Words},
 }};
 
-}  // namespace
-
-namespace {
-
-// The names by a hash of their bytes, in a table of open addressing: one
-// pass over a name finds its length and its slot, and one comparison says
-// whether it is ours. A table's slot holds the index of a name, or none.
+// The names by a hash of their first four bytes (a name ends with a zero
+// byte, and every name here has three or more letters), in a table of open
+// addressing: a name's slot is found without measuring it, and its letters
+// are compared there, in line. A slot holds the index of a name, or none.
 constexpr std::size_t Slots = 256;
 constexpr std::uint8_t NoName = 0xFF;
 
-std::uint32_t HashOf(const char* name, std::size_t& length) {
-  std::uint32_t hash = 2166136261u;
-  const char* at = name;
-  for (; *at != '\0'; ++at) hash = (hash ^ static_cast<unsigned char>(*at)) * 16777619u;
-  length = static_cast<std::size_t>(at - name);
-  return hash;
+// Nothing for a name of fewer than three letters, which is none of ours.
+std::optional<std::size_t> SlotOf(const char* name) {
+  if (name[0] == '\0' || name[1] == '\0' || name[2] == '\0') return std::nullopt;
+  const auto letter = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
+  return (letter(0) * 961u + letter(1) * 31u + letter(2) + letter(3) * 7u) % Slots;
+}
+
+// Whether the zero-ended name is `wanted`; it reads no further than the
+// first byte that differs.
+bool IsNamed(const char* name, std::string_view wanted) {
+  std::size_t i = 0;
+  while (i < wanted.size() && name[i] == wanted[i]) ++i;
+  return i == wanted.size() && name[i] == '\0';
 }
 
 std::array<std::uint8_t, Slots> NameSlots() {
@@ -86,8 +90,7 @@ std::array<std::uint8_t, Slots> NameSlots() {
   slots.fill(NoName);
   for (std::size_t e = 0; e < Elements.size(); ++e) {
     const std::string name(Elements[e].first);
-    std::size_t length = 0;
-    std::size_t slot = HashOf(name.c_str(), length) % Slots;
+    std::size_t slot = *SlotOf(name.c_str());
     while (slots[slot] != NoName) slot = (slot + 1) % Slots;
     slots[slot] = static_cast<std::uint8_t>(e);
   }
@@ -98,12 +101,12 @@ std::array<std::uint8_t, Slots> NameSlots() {
 
 XmlElement XmlElementNamed(const char* name) {
   static const std::array<std::uint8_t, Slots> slots = NameSlots();
-  std::size_t length = 0;
-  for (std::size_t slot = HashOf(name, length) % Slots;; slot = (slot + 1) % Slots) {
+  const auto first = SlotOf(name);
+  if (!first) return XmlElement::Other;
+  for (std::size_t slot = *first;; slot = (slot + 1) % Slots) {
     if (slots[slot] == NoName) return XmlElement::Other;
     const Named& element = Elements[slots[slot]];
-    if (element.first.size() == length && std::equal(element.first.begin(), element.first.end(), name))
-      return element.second;
+    if (IsNamed(name, element.first)) return element.second;
   }
 }
 

@@ -1,6 +1,7 @@
 // The values of a MusicXML score's text.
 #include "musicxml_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -18,6 +19,13 @@ std::string_view Trimmed(std::string_view text) {
 std::optional<double> NumberOf(std::string_view text) {
   text = Trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // Most numbers of a score are small whole numbers (durations, octaves).
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int whole = 0;
+    for (const char c : text) whole = whole * 10 + (c - '0');
+    return whole;
+  }
   double number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end == text.data() || !std::isfinite(number) || std::abs(number) > 1e9)
