@@ -12,7 +12,8 @@
 
 namespace tonarik::cli {
 
-// Writes `notes` as the audio file its extension names, with `options.tone`.
+// Writes `notes` as the audio file --to or else its extension names, with
+// `options.tone`.
 std::optional<std::string> WriteAudioOutput(const std::filesystem::path& path, const ConvertOptions& options,
                                             std::span<const CodeNote> notes);
 

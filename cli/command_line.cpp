@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,8 +13,10 @@
 #endif
 
 #include "convert.h"
+#include "input_formats.h"
 #include "option_names.h"
 #include "output_file.h"
+#include "timbres.h"
 #include "tone_renderer.h"
 #include "usage_errors.h"
 
@@ -26,12 +29,6 @@ constexpr const char* UsageSuffix = "（--help で説明）\n";
 // The names the options take, in any case, and what each stands for.
 const std::map<std::string, InputEncoding> EncodingNames{{"cp932", InputEncoding::Cp932},
                                                          {"utf-8", InputEncoding::Utf8}};
-const std::map<std::string, InputFormat> FormatNames{{"midi", InputFormat::Midi},   {"mml", InputFormat::Mml},
-                                                     {"rtttl", InputFormat::Rtttl}, {"musicxml", InputFormat::MusicXml},
-                                                     {"abc", InputFormat::Abc},     {"audio", InputFormat::Recording},
-                                                     {"code", InputFormat::Code}};
-const std::map<std::string, Waveform> WaveformNames{
-    {"square", Waveform::Square}, {"triangle", Waveform::Triangle}, {"sine", Waveform::Sine}};
 
 std::string Description() {
   return "着信メロディの入力コード（コードページ 932 か UTF-8 のテキストファイル）か楽譜を読み、"
@@ -45,7 +42,25 @@ std::string Description() {
          "\n"
          "終了状態: 0 成功、1 --check が問題を見つけた、2 使い方の誤りか、読めない・書けないファイル"
          "（入力が二つ以上なら一番悪いもの）。\n"
-         "--notes、--keys、--check、--code、-o、-O のどれかを一つ以上選びます。";
+         "--notes、--keys、--check、--code、--list、-o、-O のどれかを一つ以上選びます。";
+}
+
+// The names --from takes, in the order of the table of input formats.
+std::vector<std::string> FromNames() {
+  std::vector<std::string> names;
+  for (const InputFormatRow& row : InputFormats) names.emplace_back(row.optionName);
+  return names;
+}
+
+// "入力の形式: code（コード）、midi（MIDI）、…（既定は…）", from the same table.
+std::string FromDescription() {
+  std::string names;
+  for (const InputFormatRow& row : InputFormats) {
+    const std::string_view shown = row.format.melody ? RowOf(MelodyFormats, *row.format.melody).name : row.shownName;
+    names += (names.empty() ? "" : "、") + std::string(row.optionName) + "（" + std::string(shown) + "）";
+  }
+  return "入力の形式: " + names + "（既定は拡張子から。.txt やほかの名前なら中身から: " + InputMarksText() +
+         "。コードでも楽譜でもないものは読みません）";
 }
 
 // CLI11's own headings, in the language of the rest of the help.
@@ -89,11 +104,10 @@ void AddInputOptions(CLI::App& app, ConvertOptions& options) {
                  "入力の文字コード: cp932 か utf-8（既定はバイト順マーク、なければ中身から。ふつうは cp932）"),
              EncodingNames)
       ->type_name("cp932|utf-8");
-  TakesOneOf(app.add_option_function<InputFormat>(
-                 "--from", [&options](InputFormat format) { options.from = format; },
-                 "入力の形式: midi、mml、rtttl、musicxml、abc、audio（録音）、code（既定は拡張子から、"
-                 "MThd で始まれば MIDI、ほかはコード）"),
-             FormatNames)
+  app.add_option_function<std::string>(
+         "--from", [&options](const std::string& name) { options.from = InputFormatNamed(name)->format; },
+         FromDescription())
+      ->transform(OneOf("--from", FromNames()))
       ->type_name("FORMAT");
   app.add_option("--track", options.track,
                  "MIDI ファイルから読むトラックの番号（1 から。既定はメロディらしいトラック）")
@@ -113,6 +127,9 @@ void AddListingOptions(CLI::App& app, ConvertOptions& options) {
   app.add_flag("--check", options.check,
                "問題を一つずつ「入力:行:列: 説明」の形で出力し、一つでもあれば終了状態 1 で終わります");
   app.add_flag("--code", options.code, "読めた音符を整えたコードを UTF-8 で出力します");
+  app.add_flag("--list", options.list,
+               "MIDI ファイルのトラック、MusicXML と MML のパート、ABC の曲を一行に一つ（番号、名前、楽器、音符の数、"
+               "音域）出力します。既定で読むものに * を付けます");
 }
 
 // What is written as a file: where, in which kind, under which title.
@@ -130,6 +147,34 @@ void AddOutputOptions(CLI::App& app, ConvertOptions& options) {
   app.add_option("--title", options.title, "楽譜の曲名（既定は入力の名前から拡張子を除いたもの）")->type_name("TEXT");
 }
 
+// The names --wave takes, from the table of timbres, and what it tells of them.
+std::vector<std::string> WaveNames() {
+  std::vector<std::string> names;
+  for (const TimbreRow& row : Timbres) names.emplace_back(row.optionName);
+  return names;
+}
+
+const TimbreRow* TimbreNamed(const std::string& name) {
+  for (const TimbreRow& row : Timbres)
+    if (row.optionName == name) return &row;
+  return nullptr;
+}
+
+std::string WaveTypeName() {
+  std::string names;
+  for (const TimbreRow& row : Timbres) names += (names.empty() ? "" : "|") + std::string(row.optionName);
+  return names;
+}
+
+// "音声ファイルの音色と MIDI の楽器: square（矩形波、既定）、…".
+std::string WaveDescription() {
+  std::string text;
+  for (const TimbreRow& row : Timbres)
+    text += (text.empty() ? "" : "、") + std::string(row.optionName) + "（" + std::string(row.shownName) +
+            (&row == &Timbres.front() ? "、既定）" : "）");
+  return "音声ファイルの音色と MIDI の楽器: " + text;
+}
+
 // How a score or an audio file sounds.
 void AddSoundOptions(CLI::App& app, ConvertOptions& options) {
   app.add_option_function<int>(
@@ -138,11 +183,11 @@ void AddSoundOptions(CLI::App& app, ConvertOptions& options) {
          "録音ではリズムを合わせるテンポ（既定は録音から推定）")
       ->check(NumberFrom("--tempo", MinTempoBpm, MaxTempoBpm))
       ->type_name("BPM");
-  TakesOneOf(
-      app.add_option("--wave", options.tone.waveform,
-                     "音声ファイルの音色と MIDI の楽器: square（矩形波、既定）、triangle（三角波）、sine（正弦波）"),
-      WaveformNames)
-      ->type_name("square|triangle|sine");
+  app.add_option_function<std::string>(
+         "--wave", [&options](const std::string& name) { options.tone.waveform = TimbreNamed(name)->waveform; },
+         WaveDescription())
+      ->transform(OneOf("--wave", WaveNames()))
+      ->type_name(WaveTypeName());
 }
 
 bool StandardOutputIsTerminal() {
@@ -187,8 +232,11 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
 
 std::optional<std::string> CombinationError(const ConvertOptions& options) {
   if (!options.hasAction())
-    return "出力が選ばれていません: --notes、--keys、--check、--code、-o、-O のどれかを付けてください";
+    return "出力が選ばれていません: --notes、--keys、--check、--code、--list、-o、-O のどれかを付けてください";
   if (options.output && options.outputDir) return "-o と -O は一緒に使えません";
+  if (options.list &&
+      (options.notes || options.keys || options.check || options.code || options.output || options.outputDir))
+    return "--list はほかの出力と一緒には使えません";
   if (options.inputs.size() > 1 && options.output)
     return "-o は入力一つだけに使えます（二つ以上なら -O で書き出すフォルダーを指定してください）";
   if (options.outputDir && !options.to) return "-O には --to で書き出す形式を指定してください";

@@ -13,7 +13,7 @@
 
 namespace tonarik::cli {
 
-inline constexpr const char* ToolVersion = "tonarik-convert 1.5";
+inline constexpr const char* ToolVersion = "tonarik-convert " TONARIK_RELEASE;
 
 class CommandLine {
  public:

@@ -193,17 +193,6 @@ std::string OutputKindsText() {
   return text;
 }
 
-std::string InputFormatsText() {
-  std::string text = "コード（.txt ほか）";
-  for (const auto& row : MelodyFormats) {
-    std::string extensions;
-    for (std::string_view extension : row.extensions)
-      extensions += (extensions.empty() ? "" : " ") + std::string(extension);
-    text += "、" + std::string(row.name) + "（" + extensions + "）";
-  }
-  return text;
-}
-
 std::string OutputExtension(const std::string& kindName) {
   const OutputKind* kind = KindNamed(kindName);
   return kind ? std::string(kind->extensions.front()) : std::string();

@@ -3,6 +3,7 @@
 
 #include "decimal_text.h"
 #include "note_tables.h"
+#include "note_values.h"
 
 namespace tonarik {
 namespace {
@@ -39,6 +40,21 @@ std::u16string SelectionSummaryText(std::span<const CodeNote> notes) {
   }
   if (notes.size() > NamesShown) text.append(More);
   return text;
+}
+
+std::u16string MidiPitchName(int midiPitch) {
+  constexpr int LowestPhonePitch = 48;  // C3, 低音域のド
+  const int fromC = ((midiPitch % 12) + 12) % 12;
+  const CodeNote key = NoteAtSemitone(fromC, 0);
+  std::u16string pitch(PitchTable[static_cast<std::size_t>(key.pitchIndex)]);
+  if (key.sharpIndex == 1) pitch += SharpMark;
+  const int semitone = midiPitch - LowestPhonePitch;
+  if (semitone >= 0 && semitone < SemitoneCount) {
+    const CodeNote note = NoteAtSemitone(semitone, 0);
+    return std::u16string(RegisterTable[static_cast<std::size_t>(note.registerIndex)]) + u"の" + pitch;
+  }
+  const int octave = (midiPitch - fromC) / 12 - 1;  // C4 = 60 is in octave 4
+  return pitch + DecimalText(octave);
 }
 
 }  // namespace tonarik

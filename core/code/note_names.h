@@ -17,4 +17,10 @@ std::u16string NoteNameText(const CodeNote& note);
 // the first three notes' names, 「…」 when there are more; empty for none.
 std::u16string SelectionSummaryText(std::span<const CodeNote> notes);
 
+// The name of a MIDI note number as the program says it everywhere: within
+// the phone's three registers (MIDI 48-83) 「低音域のド#」, 「高音域のシ」;
+// outside them the pitch and its octave, numbered so that 中音域 is 4:
+// 「ソ2」, 「ド#6」.
+std::u16string MidiPitchName(int midiPitch);
+
 }  // namespace tonarik

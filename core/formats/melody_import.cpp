@@ -48,8 +48,8 @@ Expected<ImportedMelody, ImportFailure> Fitted(const MelodyVoice& voice) {
   return ImportedMelody{std::move(fitted->notes), std::move(fitted->report), tempo};
 }
 
-VoiceReading ReadMidiVoice(std::string_view bytes, const MelodyChooser& choose) {
-  const MidiReading reading = ReadMidi(bytes);
+VoiceReading ReadMidiVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
+  const MidiReading reading = ReadMidi(bytes, cancel);
   if (!reading) return Unexpected(ImportFailure{reading.error().message, reading.error().offset, {}, false});
   MelodyChoices choices{MelodyChoiceKind::Track, {}, MidiTrackToImport(*reading), [&](int number) {
                           return Fitted(MidiTrackVoice(*reading, number));
@@ -90,21 +90,21 @@ Expected<std::string, ImportFailure> TextOf(std::string_view bytes) {
   return std::move(text).value();
 }
 
-VoiceReading ReadMusicXmlVoice(std::string_view bytes, const MelodyChooser& choose) {
-  auto parts = ReadMusicXml(bytes);
+VoiceReading ReadMusicXmlVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
+  auto parts = ReadMusicXml(bytes, cancel);
   if (!parts) return Unexpected(FailureOf(parts.error()));
   return ChosenPart(std::move(*parts), choose);
 }
 
-VoiceReading ReadMmlVoice(std::string_view bytes, const MelodyChooser& choose) {
+VoiceReading ReadMmlVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
   const auto text = TextOf(bytes);
   if (!text) return Unexpected(text.error());
-  auto parts = ReadMmlParts(*text);
+  auto parts = ReadMmlParts(*text, cancel);
   if (!parts) return Unexpected(FailureOf(parts.error()));
   return ChosenPart(std::move(*parts), choose);
 }
 
-VoiceReading ReadAbcVoice(std::string_view bytes, const MelodyChooser& choose) {
+VoiceReading ReadAbcVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
   const auto text = TextOf(bytes);
   if (!text) return Unexpected(text.error());
   // Each tune is read for the list and let go; the one chosen is read again.
@@ -122,18 +122,20 @@ VoiceReading ReadAbcVoice(std::string_view bytes, const MelodyChooser& choose) {
                           return Fitted(index ? book.voice(*index) : MelodyVoice{});
                         }};
   choices.choices.reserve(tunes.size());
-  for (std::size_t t = 0; t < tunes.size(); ++t)
+  for (std::size_t t = 0; t < tunes.size(); ++t) {
+    cancel.throwIfStopped();
     choices.choices.push_back(ChoiceOf(tunes[t].referenceNumber, tunes[t].title, {}, false, book.voice(t).notes));
+  }
   const Expected<int, ImportFailure> number = choose(choices);
   if (!number) return Unexpected(number.error());
   const auto index = indexOf(*number);
   return index ? book.voice(*index) : MelodyVoice{};
 }
 
-VoiceReading ReadRtttlVoice(std::string_view bytes, const MelodyChooser&) {
+VoiceReading ReadRtttlVoice(std::string_view bytes, const MelodyChooser&, CancelCheck cancel) {
   const auto text = TextOf(bytes);
   if (!text) return Unexpected(text.error());
-  TextMelodyReading reading = ReadRtttl(*text);
+  TextMelodyReading reading = ReadRtttl(*text, cancel);
   if (!reading) return Unexpected(FailureOf(reading.error()));
   return std::move(reading).value();
 }
@@ -148,14 +150,20 @@ VoiceReading RecordingVoice(Expected<RecordingAnalysis, std::string> analysis) {
   return std::move(analysis->voice);
 }
 
+// The analysis's progress, which also answers a stop asked of the import.
+ProgressCallback ProgressWithCancel(const ProgressCallback& progress, CancelCheck cancel) {
+  return [progress, cancel](double done) { return !cancel.stopRequested() && (!progress || progress(done)); };
+}
+
 VoiceReading ReadRecordingVoice(std::string_view bytes, const ImportChoices& choices) {
-  return RecordingVoice(ReadRecordedMelody(bytes, choices.recording.tempoBpm, choices.recording.progress));
+  return RecordingVoice(ReadRecordedMelody(bytes, choices.recording.tempoBpm,
+                                           ProgressWithCancel(choices.recording.progress, choices.cancel)));
 }
 
 // A reader that asks only for a choice among several.
-template <VoiceReading (*Read)(std::string_view bytes, const MelodyChooser& choose)>
+template <VoiceReading (*Read)(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel)>
 VoiceReading WithChooser(std::string_view bytes, const ImportChoices& choices) {
-  return Read(bytes, choices.choose);
+  return Read(bytes, choices.choose, choices.cancel);
 }
 
 struct MelodyReader {
@@ -181,6 +189,8 @@ Expected<ImportedMelody, ImportFailure> ImportMelody(std::string_view bytes, Mel
   try {
     for (const MelodyReader& reader : MelodyReaders)
       if (reader.format == format) voice = reader.read(bytes, choices);
+  } catch (const WorkCancelled&) {
+    return Unexpected(ImportFailure{{}, {}, {}, true});
   } catch (const std::exception& error) {
     // No converter for code page 932 on this system, or no memory left.
     return Unexpected(ImportFailure{FromUtf8(ExceptionText(error)).text, {}, {}, false});
@@ -216,18 +226,6 @@ Expected<std::string, std::string> MelodyTextAsUtf8(std::string_view bytes) {
 std::u16string ImportFailureLine(const ImportFailure& failure) {
   if (!failure.textPlace) return failure.message;
   return PlaceText(failure.textPlace->line, failure.textPlace->column) + failure.message;
-}
-
-bool LooksLikeNoCodeText(std::string_view bytes) {
-  constexpr std::size_t Sample = 4096;
-  if (bytes.substr(0, 4) == "MThd") return true;
-  const std::string_view start = bytes.substr(0, Sample);
-  std::size_t control = 0;
-  for (const char c : start) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) ++control;
-  }
-  return control * 10 > start.size();
 }
 
 }  // namespace tonarik

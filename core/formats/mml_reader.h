@@ -11,11 +11,15 @@
 // and any other command are skipped with one warning for each command.
 // Comments: a line starting with # or //, and /* … */ anywhere. Parts are
 // separated by ";", each from the defaults (o4, l4), all at the first tempo
-// found. Letters of either case; blanks and line breaks anywhere.
+// found; or written on consecutive lines, a blank line starting the next
+// block of the same parts (mml_voice_lines.h), each line going on with its
+// part's settings. Up to 1000 parts are read, with a warning past them.
+// Letters of either case; blanks and line breaks anywhere.
 
 #include <string_view>
 #include <vector>
 
+#include "cancel_token.h"
 #include "expected.h"
 #include "melody_part.h"
 #include "text_melody_reading.h"
@@ -24,7 +28,8 @@ namespace tonarik {
 
 // `text` is UTF-8 (a byte-order mark is skipped). Every part, numbered from
 // 1, without names: MML names none.
-Expected<std::vector<MelodyPart>, TextReadError> ReadMmlParts(std::string_view text);
+// A stop asked of `cancel` throws WorkCancelled.
+Expected<std::vector<MelodyPart>, TextReadError> ReadMmlParts(std::string_view text, CancelCheck cancel = {});
 
 // The first part, with a warning when there are more.
 TextMelodyReading ReadMml(std::string_view text);

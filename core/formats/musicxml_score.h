@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cancel_token.h"
 #include "melody_part.h"
 #include "score_repeats.h"
 
@@ -58,12 +59,12 @@ struct WrittenScore {
 };
 
 // The score in a MusicXML text, or the reason it is refused ("3行5列: …").
-// Built only with expat.
+// A stop asked of `cancel` throws WorkCancelled. Built only with expat.
 struct WrittenScoreReading {
   std::optional<WrittenScore> score;
   std::u16string refusal;
 };
-WrittenScoreReading ReadWrittenScore(std::string_view text);
+WrittenScoreReading ReadWrittenScore(std::string_view text, CancelCheck cancel = {});
 
 // The parts of a score as voices, its measures in the order they are played.
 std::vector<MelodyPart> PlayedParts(const WrittenScore& score);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -63,13 +64,16 @@ struct NoteBuild {
 // per part; the score's first tempo and meter are shared.
 class ScoreBuilder {
  public:
-  explicit ScoreBuilder(XmlParser& parser) : m_parser(parser) {
+  ScoreBuilder(XmlParser& parser, CancelCheck cancel) : m_parser(parser), m_cancel(cancel) {
     m_path.reserve(DeepestNesting + 1);
     m_parser.wantText(false);
   }
 
   std::optional<std::u16string> start(const char* name, const char** attributes) {
     if (m_path.size() >= DeepestNesting) return u"要素の入れ子が深すぎます";
+    // A stop ends the parse as a refusal: nothing may be thrown through
+    // the parser's C frames; the caller throws once it has returned.
+    if (++m_elements % CancelCheck::StepsPerLook == 0 && m_cancel.stopRequested()) return u"cancelled";
     const XmlElement element = XmlElementNamed(name);
     if (m_path.empty()) {
       if (element == XmlElement::ScoreTimewise) return u"timewise の MusicXML は読めません（partwise だけを読みます）";
@@ -401,6 +405,8 @@ class ScoreBuilder {
   }
 
   XmlParser& m_parser;
+  CancelCheck m_cancel;
+  std::uint32_t m_elements = 0;
   std::vector<XmlElement> m_path;
   std::string m_text;
   bool m_collecting = false;
@@ -427,10 +433,12 @@ class ScoreBuilder {
 
 }  // namespace
 
-WrittenScoreReading ReadWrittenScore(std::string_view text) {
+WrittenScoreReading ReadWrittenScore(std::string_view text, CancelCheck cancel) {
   XmlParser parser;
-  ScoreBuilder builder(parser);
-  if (auto refusal = parser.parse(text, builder)) return {std::nullopt, std::move(*refusal)};
+  ScoreBuilder builder(parser, cancel);
+  auto refusal = parser.parse(text, builder);
+  cancel.throwIfStopped();
+  if (refusal) return {std::nullopt, std::move(*refusal)};
   return {std::move(builder).score(), {}};
 }
 

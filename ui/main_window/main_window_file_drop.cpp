@@ -3,6 +3,7 @@
 // taken too, before the box would paste the file's name as text.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QUrl>
@@ -65,6 +66,8 @@ void MainWindow::acceptFileDrops() {
   installEventFilter(filter);
   m_ui->Text1->viewport()->installEventFilter(filter);
 }
+
+void MainWindow::openGivenFile(const QString& path) { openOrImport(QFileInfo(path).absoluteFilePath()); }
 
 void MainWindow::openOrImport(const QString& path) {
   if (NamesMelodyFile(path))

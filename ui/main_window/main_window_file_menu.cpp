@@ -17,12 +17,13 @@
 #include "background_task.h"
 #include "code_document.h"
 #include "code_file.h"
-#include "code_paragraphs.h"
 #include "code_reader.h"
 #include "dialog_start_folder.h"
 #include "file_service.h"
+#include "input_formats.h"
+#include "left_old_content.h"
 #include "main_window.h"
-#include "melody_import.h"
+#include "qt_text.h"
 #include "status_line.h"
 #include "system_error_text.h"
 #include "ui_form1.h"
@@ -36,6 +37,10 @@ const QString SaveDialogFilter = QStringLiteral("Text File(*.txt)");
 const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
 const QString OpeningLabel = QStringLiteral("%1 を開いています…");
 const QString OpenCancelledStatus = QStringLiteral("開くのをキャンセルしました。");
+const QString RestoredNotSavedStatus = QStringLiteral("%1 を元の内容に戻しました。保存はしていません。");
+// The undo step of an open.
+const QString OpenStep = QStringLiteral("開く");
+const QString NewStep = QStringLiteral("新規");
 const QString ScoreQuestion = QStringLiteral("このファイルは楽譜のようです。読み込みますか？");
 const QString DefaultSaveFileName = QStringLiteral("tonarik.txt");
 const QString NewCodeStatus = QStringLiteral("新しいコードを始めました（元に戻すで前のコードに戻せます）。");
@@ -61,15 +66,13 @@ QString OpenedStatus(const CodeReading& reading, std::size_t invalidSequences) {
 
 void MainWindow::newCode() {
   // One edit, so that one undo brings the old text back.
-  QTextCursor all(m_ui->Text1->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  all.removeSelectedText();
-  all.endEditBlock();
-  m_lastPitch = NoLastPitch;
+  m_document->edit(NewStep, [](CodeDocument::Edit& edit) {
+    edit.replaceAll(QString());
+    edit.moveCursorToEnd();
+  });
   m_saveFileName = DefaultSaveFileName;
   m_codeFileName.clear();
-  m_ui->Text1->document()->setModified(false);
+  m_document->textDocument().setModified(false);
   // The empty text is what there is to keep now: no file, nothing unsaved.
   if (m_unsaved) m_unsaved->markSaved(QString());
   showCodeFileInTitle();
@@ -84,31 +87,35 @@ void MainWindow::openCodeFile() {
 }
 
 void MainWindow::openCodeFileAt(const QString& path) {
+  if (OfferLeftOldContent(this, OpenDialogTitle, path) == AfterLeftOldContent::Stop) return;
   // Reading, decoding and reading the code off the GUI thread: a large file
   // takes a while, and the dialog offers キャンセル.
   FileContent content;
   std::optional<QString> failure;
-  bool noCodeText = false;
+  // A file that is no code is read as what it is, or refused as it is.
+  Expected<InputFormat, std::u16string> format = CodeInput;
   DecodedText decoded;
   CodeReading reading;
-  const bool finished =
-      RunWithProgress(this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()), [&](const ProgressReport&) {
-        content = m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
-        failure = content.failure;
-        if (failure) return;
-        const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
-        noCodeText = LooksLikeNoCodeText(bytes);
-        if (noCodeText) return;
-        try {
-          if (auto text = CodeFileText(bytes))
-            decoded = std::move(*text);
-          else
-            failure = QString::fromLocal8Bit(text.error());
-          if (!failure) reading = ReadCode(decoded.text);
-        } catch (const std::exception& error) {
-          failure = QString::fromStdString(ExceptionText(error));
-        }
-      });
+  const bool finished = RunWithProgress(this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()),
+                                        [&](const ProgressReport&, CancelCheck cancel) {
+                                          content = m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
+                                          failure = content.failure;
+                                          if (failure) return;
+                                          const std::string_view bytes(content.bytes.constData(),
+                                                                       static_cast<std::size_t>(content.bytes.size()));
+                                          format = InputFormatOf(path.toStdString(), bytes);
+                                          if (!format) failure = QtText(format.error());
+                                          if (!format || !format->isCode()) return;
+                                          try {
+                                            if (auto text = CodeFileText(bytes))
+                                              decoded = std::move(*text);
+                                            else
+                                              failure = QString::fromLocal8Bit(text.error());
+                                            if (!failure) reading = ReadCode(decoded.text, 0, cancel);
+                                          } catch (const std::exception& error) {
+                                            failure = QString::fromStdString(ExceptionText(error));
+                                          }
+                                        });
   if (!finished) {
     m_ui->Label7->setText(OpenCancelledStatus);
     return;
@@ -120,44 +127,29 @@ void MainWindow::openCodeFileAt(const QString& path) {
         QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(path), *failure));
     return;
   }
-  // A MIDI file or other data would fill the box with noise; it may be
-  // a melody meant for 読み込み.
-  if (noCodeText) {
+  // A melody file would fill the box with noise; it may be meant for 読み込み.
+  if (!format->isCode()) {
     if (QMessageBox::question(this, OpenDialogTitle, ScoreQuestion, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::Yes) == QMessageBox::Yes)
       importMelodyFile(ChosenFile{path, -1}, content.bytes);
     return;
   }
 
-  // One edit, so that one undo brings the old text back.
-  QTextCursor all(m_ui->Text1->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  CodeParagraphs::of(*m_ui->Text1->document()).insertCode(all, QString::fromStdU16String(decoded.text));
-  all.endEditBlock();
-  // After the Change handler has run for the new text: the next press must
-  // follow the last entry of the file.
-  m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
+  // One edit, so that one undo brings the old text back. The first problem
+  // is selected where it stands; otherwise the cursor waits at the end,
+  // where the next note goes.
+  m_document->edit(OpenStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceAll(QString::fromStdU16String(decoded.text));
+    if (!reading.problems.empty())
+      edit.selectCode(reading.problems.front().range.first, reading.problems.front().range.last + 1);
+    else
+      edit.moveCursorToEnd();
+  });
   m_saveFileName = path;
   codeFileSavedOrOpened(path);
   rememberRecentFile(path);
   m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(),
                  ProblemListText(reading.problems));
-
-  // The first problem is selected where it stands; otherwise the cursor
-  // waits at the end, where the next note goes.
-  QTextCursor shown(m_ui->Text1->document());
-  if (!reading.problems.empty()) {
-    const TextRange& range = reading.problems.front().range;
-    const CodeParagraphs& paragraphs = CodeParagraphs::of(*m_ui->Text1->document());
-    const int end = m_ui->Text1->document()->characterCount() - 1;
-    shown.setPosition(std::min(paragraphs.position(range.first), end));
-    shown.setPosition(std::min(paragraphs.endPosition(range.last + 1), end), QTextCursor::KeepAnchor);
-  } else {
-    shown.movePosition(QTextCursor::End);
-  }
-  m_ui->Text1->setTextCursor(shown);
-  m_ui->Text1->ensureCursorVisible();
 }
 
 void MainWindow::saveCodeFile() {
@@ -176,6 +168,17 @@ void MainWindow::saveCodeFileAgain() {
 }
 
 void MainWindow::writeCodeFile() {
+  // The old content put back is what the user wanted kept: the save would
+  // overwrite it at once.
+  switch (OfferLeftOldContent(this, SaveDialogTitle, m_saveFileName)) {
+    case AfterLeftOldContent::GoOn:
+      break;
+    case AfterLeftOldContent::Restored:
+      m_ui->Label7->setText(RestoredNotSavedStatus.arg(QDir::toNativeSeparators(m_saveFileName)));
+      return;
+    case AfterLeftOldContent::Stop:
+      return;
+  }
   // The document's own characters less its soft joins (code_paragraphs.h):
   // toPlainText() would turn a typed no-break space into a plain one. Its
   // line breaks (U+2029 between lines, U+2028 for Shift+Enter) are written
@@ -189,8 +192,10 @@ void MainWindow::writeCodeFile() {
       failure = QString::fromLocal8Bit(bytes.error());
     else if (const auto allowed = CodeFileSizeAllowed(bytes->size()); !allowed)
       failure = QString::fromStdString(allowed.error());
-    else
-      failure = m_files.writeFile(m_saveFileName, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    else if (const auto written =
+                 m_files.writeFile(m_saveFileName, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+             !written)
+      failure = written.error();
   } catch (const std::exception& error) {
     failure = QString::fromStdString(ExceptionText(error));
   }

@@ -24,6 +24,7 @@
 #include "playback.h"
 #include "status_line.h"
 #include "system_error_text.h"
+#include "timbres.h"
 #include "ui_form1.h"
 #include "whole_file_writer.h"
 
@@ -68,6 +69,13 @@ bool Inside(const TextRange& range, int selectionStart, int selectionEnd) {
   return range.first >= static_cast<std::size_t>(selectionStart) && range.last < static_cast<std::size_t>(selectionEnd);
 }
 
+// The row of the timbre whose menu item reads `text`, or nothing.
+const TimbreRow* TimbreShownAs(const QString& text) {
+  for (const TimbreRow& row : Timbres)
+    if (text == QString::fromUtf8(row.shownName.data(), static_cast<qsizetype>(row.shownName.size()))) return &row;
+  return nullptr;
+}
+
 bool Overlaps(const TextRange& range, int selectionStart, int selectionEnd) {
   return range.last >= static_cast<std::size_t>(selectionStart) && range.first < static_cast<std::size_t>(selectionEnd);
 }
@@ -78,16 +86,14 @@ void MainWindow::setUpPlayMenu() {
   m_play = std::make_unique<MainWindowPlayState>();
   auto* timbres = new QActionGroup(this);
   timbres->setExclusive(true);
-  const std::array<std::pair<QAction*, Waveform>, 3> timbreActions{{
-      {m_ui->WavSquare, Waveform::Square},
-      {m_ui->WavTriangle, Waveform::Triangle},
-      {m_ui->WavSine, Waveform::Sine},
-  }};
-  for (const auto& [action, waveform] : timbreActions) {
+  // The form's items of the 音色 menu are the rows of the table of
+  // timbres, by their texts.
+  for (QAction* action : m_ui->Wav->actions()) {
+    const TimbreRow* row = TimbreShownAs(action->text());
+    if (!row) continue;
     timbres->addAction(action);
-    connect(action, &QAction::triggered, this, [this, waveform = waveform] { m_play->tone.waveform = waveform; });
+    connect(action, &QAction::triggered, this, [this, waveform = row->waveform] { m_play->tone.waveform = waveform; });
   }
-  connect(m_ui->Text1, &QPlainTextEdit::textChanged, this, &MainWindow::codeTextEdited);
 }
 
 Playback& MainWindow::playback() {
@@ -264,9 +270,9 @@ void MainWindow::exportAudio() {
               return report(static_cast<double>(written) / static_cast<double>(total));
             });
             // Through the file service, as the save goes: one seam for every write.
-            if (writer)
-              failure = m_files.writeFileWith(path, *writer);
-            else
+            if (writer) {
+              if (auto written = m_files.writeFileWith(path, *writer); !written) failure = written.error();
+            } else
               failure = QString::fromStdString(writer.error());
           });
     }
@@ -307,8 +313,7 @@ void MainWindow::showSoundingEntry(int index) {
                            known ? m_play->soundingEntries[static_cast<std::size_t>(index)] : -1);
 }
 
-void MainWindow::codeTextEdited() {
-  // The sounding melody belongs to the text as it was.
+void MainWindow::stopSoundingOldText() {
   m_play->loopEntries.clear();
   if (m_play->playback) m_play->playback->stop();
   m_play->soundingEntries.clear();

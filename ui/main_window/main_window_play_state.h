@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audio_input.h"
-#include "audio_output.h"
 #include "playback.h"
+#include "sound_output.h"
 #include "tone_renderer.h"
 
 namespace tonarik {

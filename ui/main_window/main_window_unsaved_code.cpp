@@ -2,12 +2,10 @@
 // the unsaved code kept in the state folder and brought back at the start.
 #include <QDir>
 #include <QFileInfo>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <cstdio>
 
 #include "code_document.h"
-#include "code_paragraphs.h"
 #include "main_window.h"
 #include "state_folder.h"
 #include "ui_form1.h"
@@ -16,6 +14,7 @@
 namespace tonarik {
 namespace {
 
+const QString RestoreStep = QStringLiteral("コードを戻す");
 const QString RestoredStatus = QStringLiteral("前回保存していなかったコードを戻しました。");
 const QString RestoreFailedStatus = QStringLiteral("前回保存していなかったコードを読めませんでした（%1）。%2");
 const QString KeepFailedStatus = QStringLiteral("保存していないコードを控えられませんでした。%1");
@@ -24,26 +23,23 @@ const QString FileTitle = QStringLiteral("%1[*] - %2");
 
 }  // namespace
 
-void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
+bool MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
   m_unsaved = std::make_unique<UnsavedCode>(*m_ui->Text1, folder);
   connect(m_unsaved.get(), &UnsavedCode::keepFailed, this,
           [this](const QString& reason) { m_ui->Label7->setText(KeepFailedStatus.arg(reason)); });
 
-  const auto kept = m_unsaved->kept();
+  const auto kept = m_unsaved->takeLeftCode();
   if (!kept) {
-    m_ui->Label7->setText(RestoreFailedStatus.arg(kept.error(), QDir::toNativeSeparators(m_unsaved->keptFilePath())));
-    return;
+    m_ui->Label7->setText(RestoreFailedStatus.arg(kept.error().reason, QDir::toNativeSeparators(kept.error().path)));
+    return false;
   }
-  if (!*kept) return;
+  if (!*kept) return false;
   const KeptCode& code = **kept;
   // One edit, so that one undo takes it away again.
-  QTextCursor all(m_ui->Text1->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  CodeParagraphs::of(*m_ui->Text1->document()).insertCode(all, code.text);
-  all.endEditBlock();
-  const CodeReading& reading = m_document->reading();
-  m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
+  m_document->edit(RestoreStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceAll(code.text);
+    edit.moveCursorToEnd();
+  });
   m_unsaved->markRestored(code.fileName);
   if (!code.fileName.isEmpty()) {
     m_saveFileName = code.fileName;
@@ -51,10 +47,19 @@ void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
     showCodeFileInTitle();
   }
   m_ui->Label7->setText(RestoredStatus);
-  QTextCursor end(m_ui->Text1->document());
-  end.movePosition(QTextCursor::End);
-  m_ui->Text1->setTextCursor(end);
-  m_ui->Text1->ensureCursorVisible();
+  return true;
+}
+
+std::vector<std::unique_ptr<MainWindow>> OpenStartWindows(ShellService& shell, FileService& files,
+                                                          const StateFolder& folder) {
+  std::vector<std::unique_ptr<MainWindow>> windows;
+  bool restored = false;
+  do {
+    windows.push_back(std::make_unique<MainWindow>(shell, files));
+    restored = windows.back()->keepUnsavedCodeIn(folder);
+    windows.back()->show();
+  } while (restored && UnsavedCode::anyLeftCode(folder));
+  return windows;
 }
 
 void MainWindow::keepUnsavedCodeNow() {

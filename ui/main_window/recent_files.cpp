@@ -43,7 +43,9 @@ std::optional<QString> RecentFiles::remove(const QString& path) {
 std::optional<QString> RecentFiles::keep() {
   if (!QDir().mkpath(m_folder))
     return QStringLiteral("フォルダーを作れません: %1").arg(QDir::toNativeSeparators(m_folder));
-  return WriteWholeFile(filePath(), (m_paths.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+  auto written = WriteWholeFile(filePath(), (m_paths.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+  if (!written) return written.error();
+  return std::nullopt;
 }
 
 }  // namespace tonarik

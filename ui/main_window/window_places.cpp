@@ -44,7 +44,9 @@ std::optional<QString> WriteWindowPlaces(const QString& folder, const WindowPlac
                 .arg(place.geometry.width())
                 .arg(place.geometry.height());
   if (!QDir().mkpath(folder)) return QStringLiteral("フォルダーを作れません: %1").arg(QDir::toNativeSeparators(folder));
-  return WriteWholeFile(QDir(folder).filePath(PlacesFileName), text.toUtf8());
+  auto written = WriteWholeFile(QDir(folder).filePath(PlacesFileName), text.toUtf8());
+  if (!written) return written.error();
+  return std::nullopt;
 }
 
 }  // namespace tonarik

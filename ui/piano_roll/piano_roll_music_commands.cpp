@@ -15,6 +15,11 @@ namespace tonarik {
 namespace {
 
 const QString SelectOneToSplit = QStringLiteral("分ける音符を1つ選んでください");
+// The undo steps' names, as the 編集 menu shows them (元に戻す: 音符を分ける).
+const QString SplitStep = QStringLiteral("音符を分ける");
+const QString JoinStep = QStringLiteral("音符をつなぐ");
+const QString DigitStep = QStringLiteral("音符の入力");
+const QString SharpStep = QStringLiteral("#");
 
 QString FaultText(NoteEditFault fault) { return QString::fromStdU16String(std::u16string(NoteEditFaultText(fault))); }
 
@@ -34,9 +39,11 @@ void PianoRollWindow::split() {
     setStatus(FaultText(parts.error()));
     return;
   }
-  m_document.replaceEntries(selected->first, selected->first, *parts);
-  // The second part, where the next fix of a transcription usually is.
-  m_view->selectEntry(selected->first + 1, false);
+  // The second part selected, where the next fix of a transcription usually is.
+  m_document.edit(SplitStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceEntries(selected->first, selected->first, *parts);
+    edit.selectEntries(selected->first + 1, selected->first + 1);
+  });
   setStatus(QString());
   audition();
 }
@@ -50,9 +57,11 @@ void PianoRollWindow::splitAt(int entry, int sixteenths) {
     setStatus(FaultText(parts.error()));
     return;
   }
-  m_document.replaceEntries(entry, entry, *parts);
-  // The part after the place clicked, where the pointer is.
-  m_view->selectEntry(entry + 1, false);
+  // The part after the place clicked selected, where the pointer is.
+  m_document.edit(SplitStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceEntries(entry, entry, *parts);
+    edit.selectEntries(entry + 1, entry + 1);
+  });
   setStatus(QString());
   audition();
 }
@@ -65,8 +74,10 @@ void PianoRollWindow::join() {
     setStatus(FaultText(joined.error()));
     return;
   }
-  m_document.replaceEntries(selected->first, selected->second, {*joined});
-  m_view->selectEntry(selected->first, false);
+  m_document.edit(JoinStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceEntries(selected->first, selected->second, {*joined});
+    edit.selectEntries(selected->first, selected->first);
+  });
   setStatus(QString());
   audition();
 }
@@ -77,8 +88,10 @@ void PianoRollWindow::enterDigit(int digit) {
   const int at = first <= last ? last + 1 : EntryCount(m_document);
   const std::vector<CodeNote> before = NotesOfEntries(m_document, {0, at - 1});
   const CodeNote note = NoteOfDigit(digit, before, m_palette().lengthIndex < 0 ? 0 : m_palette().lengthIndex);
-  m_document.replaceEntries(at, at - 1, {note});
-  m_view->selectEntry(at, false);
+  m_document.edit(DigitStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceEntries(at, at - 1, {note});
+    edit.selectEntries(at, at);
+  });
   setStatus(QString());
   audition();
 }
@@ -102,7 +115,7 @@ void PianoRollWindow::toggleSharp() {
     setStatus(FaultText(fault));
     return;
   }
-  m_document.replaceAndSelectEntries(selected->first, selected->second, std::move(notes));
+  ReplaceEntries(m_document, SharpStep, *selected, notes, AfterEdit::SelectEdited);
   setStatus(QString());
   audition();
 }

@@ -42,6 +42,7 @@ class PianoRollView final : public QAbstractScrollArea {
   int focusEntry() const;
 
   const RollLayout& layout() const { return m_layout; }
+  const CodeDocument& document() const { return m_document; }
 
   QSize sizeHint() const override;
 
@@ -70,7 +71,7 @@ class PianoRollView final : public QAbstractScrollArea {
  private:
   enum class Drag { None, Range, Pitch, Length };
 
-  void readingChanged();
+  void documentChanged(const CodeChange& change);
   void selectionChanged();
   void soundingChanged(CodeDocument::Highlight kind, int entry);
   void updateScrollBars();

@@ -4,17 +4,22 @@
 #include <QAction>
 #include <QLabel>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "code_document.h"
 #include "entry_edits.h"
 #include "note_names.h"
+#include "piano_roll_accessible.h"
 #include "piano_roll_view.h"
 
 namespace tonarik {
 namespace {
 
 const QString Title = QStringLiteral("ピアノロール");
+const QString StatusName = QStringLiteral("ピアノロールの状態");
+const QString ToolsName = QStringLiteral("ピアノロールのボタン");
+const QString MoreToolsName = QStringLiteral("ほかのボタン");
 const QString AuditionText = QStringLiteral("音を鳴らす");
 const QString AuditionTip = QStringLiteral("クリックした音符や変えた音符を鳴らします");
 constexpr QSize StartSize(920, 620);
@@ -26,10 +31,12 @@ PianoRollWindow::PianoRollWindow(CodeDocument& document, std::function<NoteChoic
       m_view(new PianoRollView(document, this)), m_status(new QLabel(this)),
       m_audition(new QAction(AuditionText, this)) {
   setObjectName(QStringLiteral("PianoRoll"));
+  InstallPianoRollAccessibility();
   setWindowTitle(Title);
   // Beside the main window, not holding the program open once it is closed.
   setAttribute(Qt::WA_QuitOnClose, false);
   m_status->setObjectName(QStringLiteral("rollStatus"));
+  m_status->setAccessibleName(StatusName);
   m_status->setContentsMargins(6, 2, 6, 4);
   m_audition->setObjectName(QStringLiteral("rollAudition"));
   m_audition->setCheckable(true);
@@ -38,6 +45,10 @@ PianoRollWindow::PianoRollWindow(CodeDocument& document, std::function<NoteChoic
   auto* tools = new QToolBar(this);
   tools->setObjectName(QStringLiteral("rollTools"));
   tools->addAction(m_audition);
+  tools->setAccessibleName(ToolsName);
+  // The button a narrow tool bar shows for what no longer fits.
+  if (auto* more = tools->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    more->setAccessibleName(MoreToolsName);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -57,6 +57,7 @@ class PianoRollWindow final : public QWidget {
   void dragPitch(int first, int last, int rows);
   void dragLength(int entry, std::int16_t lengthIndex);
   void deleteSelection();
+  void deleteAs(const QString& name);
   void replaceWithPalette();
   void insertPalette();
   void copySelection();
@@ -77,7 +78,7 @@ class PianoRollWindow final : public QWidget {
   void auditionEntry(int entry);
   // Puts `notes` in after the selection, or at the start of an empty roll;
   // false when there is nowhere to put them (the status says so).
-  bool insertAfterSelection(std::vector<CodeNote> notes);
+  bool insertAfterSelection(const QString& name, std::vector<CodeNote> notes);
   // The selection, or the status asking for one.
   std::optional<std::pair<int, int>> selectionOrAsk();
   // The status line: `text`, or with none the selection's summary.

@@ -62,6 +62,47 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"曲が長すぎます（4分音符で 100000 拍まで）", std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stop asked while the reader is in its main loop ends the import as
+// cancelled, whatever the format: each input is past the steps between two
+// looks at the stop.
+TEST(ImportMelody, AStopEndsTheReadingAsCancelled) {
+  const std::size_t steps = 2 * CancelCheck::StepsPerLook;
+  Track track;
+  for (std::size_t i = 0; i < steps; ++i) track.on(10, 0, 60).off(10, 0, 60);
+  std::string score = R"(<score-partwise><part-list><score-part id="P1"><part-name>p</part-name></score-part>)"
+                      R"(</part-list><part id="P1"><measure number="1">)";
+  for (std::size_t i = 0; i < steps; ++i)
+    score += "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note>";
+  score += "</measure></part></score-partwise>";
+  std::string abc;
+  for (std::size_t i = 1; i <= 3; ++i) abc += "X:" + std::to_string(i) + "\nK:C\nC\n\n";
+  std::string rtttl = "x:d=4,o=5,b=100:";
+  for (std::size_t i = 0; i < steps; ++i) rtttl += "c,";
+  const struct {
+    MelodyFormat format;
+    std::string bytes;
+  } cases[] = {
+      {MelodyFormat::Midi, midifile::Song(0, 96, {track.end()})},
+      {MelodyFormat::Mml, std::string(steps, 'c')},
+      {MelodyFormat::Rtttl, rtttl},
+      {MelodyFormat::MusicXml, score},
+      {MelodyFormat::Abc, abc},
+  };
+  CancelToken stopped;
+  stopped.requestStop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+#ifndef TONARIK_HAVE_EXPAT
+    if (c.format == MelodyFormat::MusicXml) continue;
+#endif
+    ASSERT_TRUE(ImportMelody(c.bytes, c.format, TakeProposed)) << "reads without a stop";
+    const auto melody = ImportMelody(c.bytes, c.format, ImportChoices{TakeProposed, {}, stopped});
+    ASSERT_FALSE(melody);
+    EXPECT_TRUE(melody.error().cancelled);
+    EXPECT_EQ(melody.error().message, u"");
+  }
+}
+
 TEST(ImportMelody, TheChooserSaysWhichTrackOrCancels) {
   const std::string file =
       midifile::Song(1, 96, {Track().melody(0, {{60, 96}}).end(), Track().melody(1, {{72, 96}, {74, 96}}).end()});
@@ -225,32 +266,6 @@ TEST(ImportMelody, PlaysAtTheFilesTempoRoundedAndHeldToTheRange) {
     EXPECT_EQ(melody->tempoBpm, row.tempoBpm) << row.mml;
   }
   EXPECT_EQ(PlayableTempoBpm(97.5), 98);
-}
-
-TEST(LooksLikeNoCodeText, AScoreOrDataButNeverACodeText) {
-  struct Row {
-    const char* name;
-    std::string bytes;
-    bool noCode;
-  };
-  std::string binary;
-  for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
-  const Row rows[] = {
-      {"MIDI header", std::string("MThd\0\0\0\x06", 8), true},
-      {"code page 932 code with CR LF",
-       "1\x81\x40\x81\x40*\x81\x7e"
-       "2\r\n\t3",
-       false},
-      {"UTF-16 text",
-       std::string("1\0 \0"
-                   "2\0 \0",
-                   8),
-       true},
-      {"image or other data", "\x89PNG\r\n\x1a\n" + binary, true},
-      {"a stray control byte in a long text", std::string(100, '1') + '\x01', false},
-      {"empty", "", false},
-  };
-  for (const Row& row : rows) EXPECT_EQ(LooksLikeNoCodeText(row.bytes), row.noCode) << row.name;
 }
 
 }  // namespace
