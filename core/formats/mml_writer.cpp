@@ -47,7 +47,8 @@ std::vector<std::size_t> ShortestDefaults(const std::vector<std::size_t>& length
     std::array<std::size_t, States> next;
     for (std::size_t state = 0; state < States; ++state) {
       const std::size_t changed = cost[cheapest] + 1 + LengthTexts[state].size();
-      const bool keep = cost[state] <= changed;
+      // Of equally short ways, the one from the lower length first.
+      const bool keep = cost[state] < changed || (cost[state] == changed && state < cheapest);
       from[i][state] = static_cast<std::uint8_t>(keep ? state : cheapest);
       next[state] = (keep ? cost[state] : changed) + (lengths[i] == state ? 0 : LengthTexts[lengths[i]].size());
     }
