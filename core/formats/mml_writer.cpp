@@ -33,7 +33,7 @@ std::size_t LengthState(int sixteenths) {
 // cost depends only on the length changed to, so the cheapest way into a
 // default is to keep it or to change from the cheapest before: eight steps
 // an entry, and a byte for each way back.
-std::vector<std::size_t> ShortestDefaults(const std::vector<std::size_t>& lengths) {
+std::vector<std::uint8_t> ShortestDefaults(const std::vector<std::uint8_t>& lengths) {
   constexpr std::size_t States = LengthTexts.size();
   constexpr std::size_t Never = std::numeric_limits<std::size_t>::max() / 2;
   std::array<std::size_t, States> cost;
@@ -54,12 +54,12 @@ std::vector<std::size_t> ShortestDefaults(const std::vector<std::size_t>& length
     }
     cost = next;
   }
-  std::vector<std::size_t> defaults(lengths.size());
+  std::vector<std::uint8_t> defaults(lengths.size());
   std::size_t state = 0;
   for (std::size_t s = 1; s < States; ++s)
     if (cost[s] < cost[state]) state = s;
   for (std::size_t i = lengths.size(); i-- > 0;) {
-    defaults[i] = state;
+    defaults[i] = static_cast<std::uint8_t>(state);
     state = from[i][state];
   }
   return defaults;
@@ -103,10 +103,12 @@ void AppendOctaveChange(std::string& text, int from, int to) {
 }  // namespace
 
 ScoreFile WriteMml(std::span<const CodeNote> notes, const ScoreSettings& settings) {
-  std::vector<std::size_t> lengths;
+  // A length's state, 0-7, a byte an entry.
+  std::vector<std::uint8_t> lengths;
   lengths.reserve(notes.size());
-  for (const CodeNote& note : notes) lengths.push_back(LengthState(LengthSixteenths(note.lengthIndex)));
-  const std::vector<std::size_t> defaults = ShortestDefaults(lengths);
+  for (const CodeNote& note : notes)
+    lengths.push_back(static_cast<std::uint8_t>(LengthState(LengthSixteenths(note.lengthIndex))));
+  const std::vector<std::uint8_t> defaults = ShortestDefaults(lengths);
 
   MmlText text(notes.size());
   std::string& out = text.text();
