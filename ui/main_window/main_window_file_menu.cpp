@@ -131,6 +131,8 @@ void MainWindow::openCodeFileAt(const QString& path) {
                                               decoded = std::move(*text);
                                             else
                                               failure = QString::fromLocal8Bit(text.error());
+                                            // Only a file that is no code goes on as its bytes.
+                                            content.bytes = QByteArray();
                                             if (!failure) reading = ReadCodeSummary(decoded.text, cancel);
                                           } catch (const std::exception& error) {
                                             failure = QString::fromStdString(ExceptionText(error));

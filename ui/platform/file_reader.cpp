@@ -38,8 +38,12 @@ FileContent ReadWholeFile(const QString& path, qint64 maxBytes) {
   QFile file(path);
   errno = 0;
   if (!file.open(QIODevice::ReadOnly)) return {{}, ReasonOf(file, errno)};
-  // Read one byte past the limit, in case the file grew after the check.
-  QByteArray bytes = file.read(maxBytes + 1);
+  // Read one byte past the size, in case the file grew after the check, and
+  // then on to one byte past the limit: a read of the limit at once would
+  // hold that much for any file.
+  QByteArray bytes = file.read(info.size() + 1);
+  if (bytes.size() > info.size() && file.error() == QFileDevice::NoError)
+    bytes += file.read(maxBytes + 1 - bytes.size());
   if (file.error() != QFileDevice::NoError) return {{}, ReasonOf(file, errno)};
   if (bytes.size() > maxBytes) return tooLarge();
   return {bytes, std::nullopt};
