@@ -59,10 +59,9 @@ struct CodeReading {
 
 // The largest code file the program opens, and so the largest it writes:
 // a file it wrote can always be opened again. Reading is what bounds it: at
-// this size the densest code (a key a byte, 16 million entries) takes
-// ReadCode, with the range of every entry as the window needs it, about
-// 530 MB, and the tool's `--check` (ReadCodeNotes) 0.5 s and 170 MB
-// (measured); four times the size would take gigabytes.
+// this size the densest code (a key a byte) is 16 million entries, each
+// with its range as the window needs it (README.md, "Benchmarks", the
+// window's memory on opening); four times the size would take gigabytes.
 inline constexpr std::size_t MaxCodeFileBytes = std::size_t{16} * 1024 * 1024;
 
 // Done when a code file of `bytes` may be written, else why not (it could
