@@ -272,10 +272,11 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     return Failure;
   }
   // A code in a given encoding into a code file of another name is read a
-  // block at a time as it is written; anything else is read whole first.
+  // block at a time as it is written, a recording in a file as it is
+  // analysed; anything else is read whole first.
   const bool streamsInput = StreamsCodeFile(options) && options.inputEncoding &&
                             !SameFile(options.input, *options.output) && format->isCode();
-  if (!streamsInput && !ReadTheRest(stream, bytes)) {
+  if (!streamsInput && !RecordingReadFromFile(options, *format) && !ReadTheRest(stream, bytes)) {
     ReportFailure(err, name, *stream.failure());
     return Failure;
   }

@@ -205,12 +205,14 @@ std::size_t ExpectedSamples(const SF_INFO& info, int outputRate) {
   return static_cast<std::size_t>(seconds * outputRate) + static_cast<std::size_t>(outputRate);
 }
 
-Expected<MonoAudio, std::string> Decode(std::string_view bytes) {
-  const auto fail = [](const std::string& reason) { return Unexpected("音声ファイルとして読めません: " + reason); };
-  BytesView view{bytes, 0};
-  SF_VIRTUAL_IO io{ViewLength, ViewSeek, ViewRead, ViewWrite, ViewTell};
+constexpr std::string_view CannotRead = "音声ファイルとして読めません: ";
+
+// The recording that libsndfile reads through `io` (over `source`), mixed
+// and brought to the analysis rate block by block as it is decoded.
+Expected<MonoAudio, std::string> Decode(SF_VIRTUAL_IO& io, void* source, const CancelCheck& cancel) {
+  const auto fail = [](const std::string& reason) { return Unexpected(std::string(CannotRead) + reason); };
   SF_INFO info{};
-  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &view);
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, source);
   if (!file) return fail(ReasonOfReading(nullptr));
   struct Closer {
     SNDFILE* file;
@@ -231,7 +233,9 @@ Expected<MonoAudio, std::string> Decode(std::string_view bytes) {
   std::vector<float> block(BlockSamples * static_cast<std::size_t>(info.channels));
   // The frame count in a header may be an estimate (MP3) or a lie: the
   // length is checked on what is read as well.
+  // A block is at most a few milliseconds of decoding, so a stop is seen at once.
   while (true) {
+    if (cancel.stopRequested()) return Unexpected(std::string(AnalysisCancelled));
     const sf_count_t read = sf_readf_float(file, block.data(), static_cast<sf_count_t>(BlockSamples));
     if (read <= 0) break;
     reducer.push(std::span<const float>(block).first(static_cast<std::size_t>(read) * info.channels), audio.samples);
@@ -259,15 +263,31 @@ Expected<Done, std::string> EncodeCaught(int fd, const std::vector<CodeNote>& me
   }
 }
 
-Expected<MonoAudio, std::string> DecodeCaught(std::string_view bytes) noexcept {
+Expected<MonoAudio, std::string> DecodeBytes(std::string_view bytes, const CancelCheck& cancel) noexcept {
   try {
-    return Decode(bytes);
+    BytesView view{bytes, 0};
+    SF_VIRTUAL_IO io{ViewLength, ViewSeek, ViewRead, ViewWrite, ViewTell};
+    return Decode(io, &view, cancel);
   } catch (const std::exception&) {
     return Unexpected(std::string(OutOfMemory));
   }
 }
 
-const AudioCodec Codec{OpusSampleRate, EncodeCaught, DecodeCaught};
+// Through the virtual I/O on the descriptor rather than sf_open_fd, so that
+// a failed read says why in the system's words.
+Expected<MonoAudio, std::string> DecodeDescriptor(int fd, const CancelCheck& cancel) noexcept {
+  try {
+    DescriptorFile file{fd};
+    SF_VIRTUAL_IO io{DescriptorLength, DescriptorSeek, DescriptorRead, DescriptorWrite, DescriptorTell};
+    Expected<MonoAudio, std::string> audio = Decode(io, &file, cancel);
+    if (file.error) return Unexpected(std::string(CannotRead) + SystemErrorText(file.error));
+    return audio;
+  } catch (const std::exception&) {
+    return Unexpected(std::string(OutOfMemory));
+  }
+}
+
+const AudioCodec Codec{OpusSampleRate, EncodeCaught, DecodeBytes, DecodeDescriptor};
 
 }  // namespace
 }  // namespace tonarik
