@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -56,9 +57,9 @@ bool RecordingReadFromFile(const ConvertOptions& options, InputFormat format) {
 }
 
 std::uintmax_t InputByteLimit(const ConvertOptions& options) {
-  const bool recording = options.from ? options.from->melody == MelodyFormat::Recording
-                                      : MelodyFormatOfFileName(options.input) == MelodyFormat::Recording;
-  return recording ? MaxRecordingFileBytes : MaxInputBytes;
+  const InputFormat named = options.from ? *options.from : InputFormat{MelodyFormatOfFileName(options.input)};
+  if (RecordingReadFromFile(options, named)) return std::numeric_limits<std::uintmax_t>::max();
+  return named.melody == MelodyFormat::Recording ? MaxRecordingFileBytes : MaxInputBytes;
 }
 
 Expected<InputFormat, std::u16string> InputFormatOf(const ConvertOptions& options, std::string_view bytes) {

@@ -14,8 +14,9 @@
 
 namespace tonarik::cli {
 
-// The most bytes read of the input: a recording's (by --from or the
-// extension) is bounded by its ten minutes rather than its size.
+// The most bytes read of the input: none for a recording (by --from or the
+// extension) in a regular file, which is decoded from it and bounded by its
+// ten minutes; MaxRecordingFileBytes for one read whole.
 std::uintmax_t InputByteLimit(const ConvertOptions& options);
 
 // Whether the input is a recording in a regular file, which is then decoded

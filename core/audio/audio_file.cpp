@@ -33,8 +33,8 @@ constexpr std::int64_t BytesPerSample = 2;
 constexpr std::int64_t MaxWavDataBytes = std::int64_t{0xFFFFFFFF} - 36;
 
 // A recording's file, open for reading; or why not, in Japanese: the
-// system's reason, or it is no regular file (a FIFO would never end) or is
-// larger than any recording taken.
+// system's reason, or it is no regular file (a FIFO would never end). Its
+// size is no bound: it is read a block at a time, up to ten minutes.
 class RecordingFile {
  public:
   explicit RecordingFile(const std::filesystem::path& path) {
@@ -54,8 +54,6 @@ class RecordingFile {
       m_failure = "フォルダーです";
     } else if ((status.st_mode & S_IFMT) != S_IFREG) {
       m_failure = "通常のファイルではありません";
-    } else if (static_cast<std::uintmax_t>(status.st_size) > MaxRecordingFileBytes) {
-      m_failure = "ファイルが大きすぎます（" + std::to_string(MaxRecordingFileBytes / (1024 * 1024)) + " MiB まで）";
     }
   }
   ~RecordingFile() {

@@ -64,7 +64,9 @@ struct MonoAudio {
 // the analysis of a longer one would keep a user waiting).
 inline constexpr double LongestRecordingSeconds = 600;
 inline constexpr std::string_view RecordingTooLong = "録音が長すぎます（10 分まで）";
-// The largest audio file read: ten minutes even of 96 kHz 24-bit stereo.
+// The largest audio file read whole (the tool's standard input): ten
+// minutes even of 96 kHz 24-bit stereo. One decoded from its file is bounded
+// by its ten minutes alone.
 inline constexpr std::uintmax_t MaxRecordingFileBytes = std::uintmax_t{512} * 1024 * 1024;
 inline constexpr std::string_view AnalysisCancelled = "録音の解析をキャンセルしました";
 

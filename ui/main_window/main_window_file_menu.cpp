@@ -99,8 +99,7 @@ void MainWindow::openCodeFileAt(const QString& path) {
   const bool finished = RunWithProgress(
       this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()),
       [&](const ProgressReport&, CancelCheck cancel) {
-        // A recording is decoded from its file if it is
-        // read in: its start tells what it is.
+        // A recording is decoded from its file if it is read in: its start tells what it is.
         content = FormatOfFileName(MelodyFormats, path.toStdString()) == MelodyFormat::Recording
                       ? m_files.readFileStart(path, static_cast<qint64>(ContentSampleBytes))
                       : m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
