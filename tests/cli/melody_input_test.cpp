@@ -112,6 +112,9 @@ TEST(ConvertRecording, ReadsTheTuneAndReportsTheTempo) {
        ": テンポは録音の音の出だしから推定しました\n"},
       {"ByFrom", "hummed.take", Tune, InputFormat{MelodyFormat::Recording}, 100, Success, true,
        ": 読み込んだ音符: 7\n"},
+      {"ByItsStart", "hummed-take", Tune, std::nullopt, 100, Success, true, ": 読み込んだ音符: 7\n"},
+      {"OggVorbis", "hummed.ogg", Tune, std::nullopt, 100, Success, true, ": 読み込んだ音符: 7\n"},
+      {"Mp3", "hummed.mp3", Tune, std::nullopt, 100, Success, true, ": 読み込んだ音符: 7\n"},
       {"Silence",
        "quiet.wav",
        {{7, 0, 0, 4}},
@@ -127,7 +130,7 @@ TEST(ConvertRecording, ReadsTheTuneAndReportsTheTempo) {
     ToneSettings tone;
     tone.tempoBpm = 100;
     tone.waveform = Waveform::Triangle;
-    const AudioFileFormat format = row.fileName.ends_with(".flac") ? AudioFileFormat::Flac : AudioFileFormat::Wav;
+    const AudioFileFormat format = AudioFormatOfPath(row.fileName).value_or(AudioFileFormat::Wav);
     const auto written = WriteAudioFile(path, row.notes, tone, format);
 #ifdef TONARIK_HAVE_SNDFILE
     ASSERT_TRUE(written) << written.error();
