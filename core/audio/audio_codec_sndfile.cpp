@@ -123,6 +123,68 @@ sf_count_t ViewWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t ViewTell(void* user) { return ViewOf(user).position; }
 
+// A recording's file as libsndfile reads it: through a buffer of its own,
+// with the place kept here, since libsndfile asks where it is at nearly
+// every read (thousands of lseek calls a minute of FLAC otherwise).
+struct BufferedFile {
+  int fd;
+  sf_count_t size = 0;
+  sf_count_t position = 0;
+  sf_count_t bufferStart = 0;  // the file's offset of buffer's first byte
+  std::vector<char> buffer{};
+  int error = 0;  // the first system error, for the message
+};
+constexpr std::size_t ReadBufferBytes = std::size_t{64} * 1024;
+
+BufferedFile& BufferedOf(void* user) { return *static_cast<BufferedFile*>(user); }
+
+sf_count_t BufferedLength(void* user) { return BufferedOf(user).size; }
+
+sf_count_t BufferedSeek(sf_count_t offset, int whence, void* user) {
+  BufferedFile& file = BufferedOf(user);
+  sf_count_t base = 0;
+  if (whence == SEEK_CUR) base = file.position;
+  if (whence == SEEK_END) base = file.size;
+  if (base + offset < 0) return -1;
+  file.position = base + offset;
+  return file.position;
+}
+
+sf_count_t BufferedTell(void* user) { return BufferedOf(user).position; }
+
+// The buffer filled from the place read next; false at the end or on an error.
+bool Refill(BufferedFile& file) {
+  file.buffer.resize(ReadBufferBytes);
+  file.bufferStart = file.position;
+  for (;;) {
+    const auto got = ::lseek(file.fd, static_cast<off_t>(file.position), SEEK_SET) < 0
+                         ? -1
+                         : ::read(file.fd, file.buffer.data(), ReadBufferBytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && !file.error) file.error = errno;
+    file.buffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return got > 0;
+  }
+}
+
+sf_count_t BufferedRead(void* out, sf_count_t count, void* user) {
+  BufferedFile& file = BufferedOf(user);
+  char* to = static_cast<char*>(out);
+  sf_count_t done = 0;
+  while (done < count) {
+    const sf_count_t end = file.bufferStart + static_cast<sf_count_t>(file.buffer.size());
+    if (file.position < file.bufferStart || file.position >= end) {
+      if (!Refill(file)) break;
+      continue;
+    }
+    const sf_count_t piece = std::min(count - done, end - file.position);
+    std::memcpy(to + done, file.buffer.data() + (file.position - file.bufferStart), static_cast<std::size_t>(piece));
+    done += piece;
+    file.position += piece;
+  }
+  return done;
+}
+
 std::string SndfileReason(SNDFILE* file) {
   const char* reason = sf_strerror(file);
   return reason ? reason : "";
@@ -277,8 +339,9 @@ Expected<MonoAudio, std::string> DecodeBytes(std::string_view bytes, const Cance
 // a failed read says why in the system's words.
 Expected<MonoAudio, std::string> DecodeDescriptor(int fd, const CancelCheck& cancel) noexcept {
   try {
-    DescriptorFile file{fd};
-    SF_VIRTUAL_IO io{DescriptorLength, DescriptorSeek, DescriptorRead, DescriptorWrite, DescriptorTell};
+    DescriptorFile descriptor{fd};
+    BufferedFile file{fd, DescriptorLength(&descriptor)};
+    SF_VIRTUAL_IO io{BufferedLength, BufferedSeek, BufferedRead, ViewWrite, BufferedTell};
     Expected<MonoAudio, std::string> audio = Decode(io, &file, cancel);
     if (file.error) return Unexpected(std::string(CannotRead) + SystemErrorText(file.error));
     return audio;
