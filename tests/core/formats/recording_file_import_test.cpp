@@ -3,17 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio_file.h"
 #include "cancel_token.h"
+#include "large_recording.h"
 #include "melody_import.h"
 #include "utf8.h"
 
@@ -22,50 +19,13 @@ namespace {
 
 #ifdef TONARIK_HAVE_SNDFILE
 
-constexpr int FileRate = 384000;
-constexpr int Channels = 8;
-constexpr int BytesPerSample = 2;
-
-// A 16-bit WAV file of `seconds` at 384 kHz in 8 channels: a sung G4 and C5
-// at its start, then silence that the file system keeps as a hole, so that
-// hundreds of megabytes cost neither time nor disk to make. Removed with
-// the fixture.
-struct LargeRecording {
-  std::filesystem::path path;
-
+// A large recording beside the test's others, named by the test.
+struct LargeRecording : testing::LargeRecording {
   explicit LargeRecording(double seconds)
-      : path(std::filesystem::temp_directory_path() /
-             ("tonarik-large-recording-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav")) {
-    const auto frames = static_cast<std::uint64_t>(seconds * FileRate);
-    const std::uint64_t dataBytes = frames * Channels * BytesPerSample;
-    std::ofstream out(path, std::ios::binary);
-    const auto put = [&out](std::uint64_t value, int size) {
-      for (int i = 0; i < size; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    out << "RIFF";
-    put(36 + dataBytes, 4);
-    out << "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(Channels, 2);
-    put(FileRate, 4);
-    put(FileRate * Channels * BytesPerSample, 4);
-    put(Channels * BytesPerSample, 2);
-    put(16, 2);
-    out << "data";
-    put(dataBytes, 4);
-    for (const double hz : {392.0, 523.25}) {
-      for (int i = 0; i < FileRate / 2; ++i) {
-        const double sample = 0.5 * std::sin(2 * std::numbers::pi * hz * i / FileRate);
-        for (int channel = 0; channel < Channels; ++channel)
-          put(static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767)), 2);
-      }
-    }
-    out.close();
-    std::filesystem::resize_file(path, 44 + dataBytes);
-  }
-  ~LargeRecording() { std::filesystem::remove(path); }
+      : testing::LargeRecording(std::filesystem::temp_directory_path() /
+                                    (std::string("tonarik-large-recording-") +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav"),
+                                seconds) {}
 };
 
 // ド…シ as 0-6, the rests left out.

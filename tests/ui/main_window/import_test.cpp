@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -22,6 +23,7 @@
 #include "application_setup.h"
 #include "audio_file.h"
 #include "entry_composer.h"
+#include "large_recording.h"
 #include "main_window.h"
 #include "modal_dialogs.h"
 #include "recording_services.h"
@@ -322,6 +324,26 @@ class ImportTest : public QObject {
     QCOMPARE(message->seen(), automatic);
     if (automatic)
       QVERIFY2(shown.text.contains(u"テンポは録音の音の出だしから推定しました"_qs), qPrintable(shown.text));
+  }
+
+  // A recording of minutes at 384 kHz in 8 channels takes seconds to decode:
+  // キャンセル stops it at once, and the text stays as it was.
+  void cancelDuringALongDecodeStopsIt() {
+    const tonarik::testing::LargeRecording recording(m_folder.filePath(u"long take.wav"_qs).toStdString(), 300);
+    m_files.openAnswer = tonarik::ChosenFile{QString::fromStdString(recording.path.string()), 0};
+    text1().setPlainText(u"5　　"_qs);
+    WhenModal<tonarik::RecordingTempoDialog> tempo([](tonarik::RecordingTempoDialog& dialog) { dialog.accept(); });
+    QString label;
+    WhenModal<QProgressDialog> cancel([&](QProgressDialog& dialog) {
+      label = dialog.labelText();
+      dialog.findChild<QPushButton*>()->click();
+    });
+    import();
+    QVERIFY(tempo.seen());
+    QVERIFY(cancel.seen());
+    QCOMPARE(label, u"long take.wav を解析しています…"_qs);
+    QCOMPARE(text1().toPlainText(), u"5　　"_qs);
+    QCOMPARE(control<QLabel>("Label7").text(), u"読み込みをキャンセルしました。"_qs);
   }
 
   void cancelledTempoDialogChangesNothing() {
