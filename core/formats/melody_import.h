@@ -114,7 +114,7 @@ Expected<ImportedMelody, ImportFailure> ImportRecording(const MonoAudio& audio, 
 Expected<int, ImportFailure> TakeProposed(const MelodyChoices& choices);
 
 // By the extension, of any case: .mid and .midi, .mml, .rtttl, .musicxml,
-// .xml and .mxl, .abc, and a recording's .wav .flac .ogg .mp3. A .txt may
+// .xml and .mxl, .abc, and a recording's .wav .flac .ogg .opus .mp3. A .txt may
 // be anything, so it names no format here.
 std::optional<MelodyFormat> MelodyFormatOfFileName(std::string_view fileName);
 
