@@ -13,14 +13,15 @@
 #include <optional>
 #include <vector>
 
+#include "analysis_rate.h"
 #include "pulse_connection.h"
 #include "server_audio_input.h"
-#include "tone_renderer.h"
 
 namespace tonarik {
 namespace {
 
-constexpr pa_sample_spec RecordFormat{PA_SAMPLE_FLOAT32NE, DefaultSampleRate, 1};
+// At the highest rate the analysis takes as it comes.
+constexpr pa_sample_spec RecordFormat{PA_SAMPLE_FLOAT32NE, HighestAnalysisRate, 1};
 // How often the server hands over what it recorded: often enough for a
 // lively meter, and a recording stream of a running source delivers at
 // least this often, so a longer silence means a stopped server.
@@ -37,7 +38,7 @@ QString RecordReason(int error) {
       return QStringLiteral("録音の装置（マイク）がありません。");
     case PA_ERR_NOTSUPPORTED:
     case PA_ERR_INVALID:
-      return QStringLiteral("録音の装置が 44,100 Hz のモノラルで録音できません。");
+      return QStringLiteral("録音の装置がこの形式の録音に対応していません。");
     case PA_ERR_ACCESS:
       return QStringLiteral("録音の装置を使うことを許されませんでした。");
     default:
