@@ -56,10 +56,15 @@ bool RecordingReadFromFile(const ConvertOptions& options, InputFormat format) {
          std::filesystem::is_regular_file(options.input, error);
 }
 
-std::uintmax_t InputByteLimit(const ConvertOptions& options) {
-  const InputFormat named = options.from ? *options.from : InputFormat{MelodyFormatOfFileName(options.input)};
-  if (RecordingReadFromFile(options, named)) return std::numeric_limits<std::uintmax_t>::max();
-  return named.melody == MelodyFormat::Recording ? MaxRecordingFileBytes : MaxInputBytes;
+std::optional<InputFormat> NamedInputFormat(const ConvertOptions& options) {
+  if (options.from) return *options.from;
+  if (const std::optional<MelodyFormat> named = MelodyFormatOfFileName(options.input)) return InputFormat{named};
+  return std::nullopt;
+}
+
+std::uintmax_t InputByteLimit(const ConvertOptions& options, InputFormat format) {
+  if (RecordingReadFromFile(options, format)) return std::numeric_limits<std::uintmax_t>::max();
+  return format.melody == MelodyFormat::Recording ? MaxRecordingFileBytes : MaxInputBytes;
 }
 
 Expected<InputFormat, std::u16string> InputFormatOf(const ConvertOptions& options, std::string_view bytes) {

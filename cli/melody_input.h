@@ -14,10 +14,13 @@
 
 namespace tonarik::cli {
 
-// The most bytes read of the input: none for a recording (by --from or the
-// extension) in a regular file, which is decoded from it and bounded by its
-// ten minutes; MaxRecordingFileBytes for one read whole.
-std::uintmax_t InputByteLimit(const ConvertOptions& options);
+// The format --from or the input's extension names, if any.
+std::optional<InputFormat> NamedInputFormat(const ConvertOptions& options);
+
+// The most bytes read of an input of `format`: none for a recording in a
+// regular file, which is decoded from it and bounded by its ten minutes;
+// MaxRecordingFileBytes for one read whole.
+std::uintmax_t InputByteLimit(const ConvertOptions& options, InputFormat format);
 
 // Whether the input is a recording in a regular file, which is then decoded
 // from the file as it is analysed: only its first block is read before, for

@@ -11,6 +11,7 @@
 #include "audio_file.h"
 #include "convert.h"
 #include "entry_composer.h"
+#include "large_recording.h"
 #include "note_composer.h"
 #include "options.h"
 #include "utf8.h"
@@ -157,6 +158,25 @@ TEST(ConvertRecording, ReadsTheTuneAndReportsTheTempo) {
     std::filesystem::remove(path);
   }
 }
+
+#ifdef TONARIK_HAVE_SNDFILE
+// Hundreds of megabytes, past what a recording read whole and a file that
+// names no format may be, are decoded from the file: by its extension, and
+// by its first block alone.
+TEST(ConvertRecording, ALargeFileIsDecodedFromItself) {
+  for (const char* fileName : {"tonarik_convert_large.wav", "tonarik_convert_large_take"}) {
+    SCOPED_TRACE(fileName);
+    const testing::LargeRecording recording(std::filesystem::temp_directory_path() / fileName, 100);
+    ConvertOptions options;
+    options.input = recording.path.string();
+    options.code = true;
+    options.tempoBpm = 120;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunConvert(options, out, err), Success) << err.str();
+    EXPECT_NE(err.str().find(options.input + ": 読み込んだ音符: 2\n"), std::string::npos) << err.str();
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace tonarik::cli
