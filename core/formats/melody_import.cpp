@@ -171,17 +171,16 @@ VoiceReading ReadRecordingVoice(std::string_view bytes, const ImportChoices& cho
 // import's failure.
 template <typename Read>
 Expected<ImportedMelody, ImportFailure> FittedReading(const Read& read) {
-  VoiceReading voice = Unexpected(ImportFailure{u"読めない形式です", {}, {}, false});
   try {
-    voice = read();
+    VoiceReading voice = read();
+    if (!voice) return Unexpected(std::move(voice.error()));
+    return Fitted(*voice);
   } catch (const WorkCancelled&) {
     return Unexpected(ImportFailure{{}, {}, {}, true});
   } catch (const std::exception& error) {
     // No converter for code page 932 on this system, or no memory left.
     return Unexpected(ImportFailure{FromUtf8(ExceptionText(error)).text, {}, {}, false});
   }
-  if (!voice) return Unexpected(std::move(voice.error()));
-  return Fitted(*voice);
 }
 
 // A reader that asks only for a choice among several.

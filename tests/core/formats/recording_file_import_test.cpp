@@ -1,5 +1,5 @@
 // A recording imported from its file, decoded as it is read: a file larger
-// than the old whole read, and a stop during its decoding.
+// than any recording read whole may be, and a stop during its decoding.
 #include <gtest/gtest.h>
 
 #include <chrono>
