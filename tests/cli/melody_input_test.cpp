@@ -160,13 +160,18 @@ TEST(ConvertRecording, ReadsTheTuneAndReportsTheTempo) {
 }
 
 #ifdef TONARIK_HAVE_SNDFILE
-// Hundreds of megabytes, past what a recording read whole and a file that
-// names no format may be, are decoded from the file: by its extension, and
-// by its first block alone.
+// A recording past what is read whole is decoded from its file: one named
+// .wav past the 512 MiB of a recording read whole (100 s), one whose name
+// tells nothing past the 16 MiB of any other input (10 s), by its first
+// block alone.
 TEST(ConvertRecording, ALargeFileIsDecodedFromItself) {
-  for (const char* fileName : {"tonarik_convert_large.wav", "tonarik_convert_large_take"}) {
-    SCOPED_TRACE(fileName);
-    const testing::LargeRecording recording(std::filesystem::temp_directory_path() / fileName, 100);
+  const struct {
+    const char* fileName;
+    double seconds;
+  } cases[] = {{"tonarik_convert_large.wav", 100}, {"tonarik_convert_large_take", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    const testing::LargeRecording recording(std::filesystem::temp_directory_path() / c.fileName, c.seconds);
     ConvertOptions options;
     options.input = recording.path.string();
     options.code = true;
