@@ -116,28 +116,31 @@ void MainWindow::openCodeFileAt(const QString& path) {
   Expected<InputFormat, std::u16string> format = CodeInput;
   DecodedText decoded;
   CodeSummary reading;
-  const bool finished = RunWithProgress(this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()),
-                                        [&](const ProgressReport&, CancelCheck cancel) {
-                                          content = m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
-                                          failure = content.failure;
-                                          if (failure) return;
-                                          const std::string_view bytes(content.bytes.constData(),
-                                                                       static_cast<std::size_t>(content.bytes.size()));
-                                          format = InputFormatOf(path.toStdString(), bytes);
-                                          if (!format) failure = QtText(format.error());
-                                          if (!format || !format->isCode()) return;
-                                          try {
-                                            if (auto text = CodeFileText(bytes))
-                                              decoded = std::move(*text);
-                                            else
-                                              failure = QString::fromLocal8Bit(text.error());
-                                            // Only a file that is no code goes on as its bytes.
-                                            content.bytes = QByteArray();
-                                            if (!failure) reading = ReadCodeSummary(decoded.text, cancel);
-                                          } catch (const std::exception& error) {
-                                            failure = QString::fromStdString(ExceptionText(error));
-                                          }
-                                        });
+  const bool finished = RunWithProgress(
+      this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()),
+      [&](const ProgressReport&, CancelCheck cancel) {
+        // A recording is decoded from its file if it is read in: its start tells what it is.
+        content = FormatOfFileName(MelodyFormats, path.toStdString()) == MelodyFormat::Recording
+                      ? m_files.readFileStart(path, static_cast<qint64>(ContentSampleBytes))
+                      : m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
+        failure = content.failure;
+        if (failure) return;
+        const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
+        format = InputFormatOf(path.toStdString(), bytes);
+        if (!format) failure = QtText(format.error());
+        if (!format || !format->isCode()) return;
+        try {
+          if (auto text = CodeFileText(bytes))
+            decoded = std::move(*text);
+          else
+            failure = QString::fromLocal8Bit(text.error());
+          // Only a file that is no code goes on as its bytes.
+          content.bytes = QByteArray();
+          if (!failure) reading = ReadCodeSummary(decoded.text, cancel);
+        } catch (const std::exception& error) {
+          failure = QString::fromStdString(ExceptionText(error));
+        }
+      });
   if (!finished) {
     m_ui->Label7->setText(OpenCancelledStatus);
     return;
@@ -157,11 +160,11 @@ void MainWindow::openCodeFileAt(const QString& path) {
     return;
   }
 
+  // The decoded text goes as soon as the text box has its own copy.
+  QString code = QString::fromStdU16String(std::exchange(decoded.text, {}));
   // One edit, so that one undo brings the old text back. The first problem
   // is selected where it stands; otherwise the cursor waits at the end,
   // where the next note goes.
-  // The decoded text goes as soon as the text box has its own copy.
-  QString code = QString::fromStdU16String(std::exchange(decoded.text, {}));
   m_document->edit(OpenStep, [&](CodeDocument::Edit& edit) {
     edit.replaceAll(std::exchange(code, {}));
     if (!reading.problems.empty())
