@@ -1,5 +1,6 @@
 // Reading a file the user chose, whole with a size limit or its start, and the reason of a failure.
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 
