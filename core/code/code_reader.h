@@ -40,6 +40,8 @@ struct CodeEntry {
 
   bool operator==(const CodeEntry&) const = default;
 };
+// A reading holds one for every entry: a long code's memory is theirs.
+static_assert(sizeof(CodeEntry) == 12, "an entry is its note's four bytes and two 32-bit offsets");
 
 struct CodeProblem {
   TextRange range;
