@@ -95,15 +95,10 @@ void SaveFailureTest::failedSaveKeepsOldFileAndWarns_data() {
 #endif
 }
 
-void SaveFailureTest::failedSaveKeepsOldFileAndWarns() {
-  QFETCH(Target, target);
-  QFETCH(int, copies);
-  QFETCH(QString, reason);
-  QTemporaryDir folder;
-  QVERIFY(folder.isValid());
-  const QByteArray oldContent = "old code\r\n";
-  QString path = folder.filePath(u"code.txt"_qs);
-  int reader = -1;
+// Makes the target in `folder`, the old content in it where it is a file;
+// `path` may move (into a folder that does not exist), `reader` is the
+// FIFO's open reader.
+void MakeTarget(Target target, const QTemporaryDir& folder, const QByteArray& oldContent, QString& path, int& reader) {
   switch (target) {
     case Target::ReadOnlyFile:
       QVERIFY(WriteContent(path, oldContent));
@@ -116,9 +111,6 @@ void SaveFailureTest::failedSaveKeepsOldFileAndWarns() {
       QVERIFY(QDir(folder.path()).mkdir(u"code.txt"_qs));
       break;
     case Target::UnwritableFolder:
-#ifdef Q_OS_UNIX
-      if (geteuid() == 0) QSKIP("the administrator may write into any folder");
-#endif
       QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
       break;
     case Target::DiskFull:
@@ -132,6 +124,22 @@ void SaveFailureTest::failedSaveKeepsOldFileAndWarns() {
 #endif
       break;
   }
+}
+
+void SaveFailureTest::failedSaveKeepsOldFileAndWarns() {
+  QFETCH(Target, target);
+  QFETCH(int, copies);
+  QFETCH(QString, reason);
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const QByteArray oldContent = "old code\r\n";
+  QString path = folder.filePath(u"code.txt"_qs);
+  int reader = -1;
+#ifdef Q_OS_UNIX
+  if (target == Target::UnwritableFolder && geteuid() == 0) QSKIP("the administrator may write into any folder");
+#endif
+  MakeTarget(target, folder, oldContent, path, reader);
+  if (QTest::currentTestFailed()) return;
   const QStringList entriesBefore = EntriesOf(folder.path());
 
   RecordingShellService shell;
