@@ -1,16 +1,6 @@
 // Notes entered into the main window as a user enters them: clicks in the
 // lists, presses of the enter button, keys in the code text.
-#include <QAction>
-#include <QComboBox>
-#include <QFontDatabase>
-#include <QGroupBox>
-#include <QKeySequence>
-#include <QLabel>
-#include <QListWidget>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,7 +8,6 @@
 #include "main_window_driver.h"
 #include "worked_example.h"
 
-using tonarik::MainWindow;
 using tonarik::testing::Lengths;
 using tonarik::testing::Pitches;
 

@@ -1,7 +1,6 @@
 // The main window as it opens: its fonts, menus, pictures, layout, lists
 // and tab order, and a close that asks nothing.
 #include <QAction>
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -10,15 +9,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "main_window_driver.h"
 #include "worked_example.h"
 
-using tonarik::MainWindow;
 using tonarik::testing::Lengths;
 using tonarik::testing::Pitches;
 

@@ -1,22 +1,11 @@
 // A save that fails: into places a test folder can make unwritable, and
 // through a stand-in writer where a failure cannot be made real. The old
 // file stays, the text stays, the user is told why.
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -42,9 +31,7 @@ using tonarik::testing::FileSizeLimit;
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
 using tonarik::testing::ShownMessage;
-using tonarik::testing::WhenModal;
 using tonarik::testing::save::AnsweredDialogRealWriter;
-using tonarik::testing::save::ClickSave;
 using tonarik::testing::save::ContentOf;
 using tonarik::testing::save::EntriesOf;
 using tonarik::testing::save::FailureHeading;

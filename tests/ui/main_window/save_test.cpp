@@ -1,9 +1,6 @@
 // The save and exit commands of the main window, against the real save
 // dialog and real files in temporary folders.
-#include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +41,6 @@ using tonarik::testing::save::AnsweredDialogRealWriter;
 using tonarik::testing::save::ClickSave;
 using tonarik::testing::save::ContentOf;
 using tonarik::testing::save::EntriesOf;
-using tonarik::testing::save::FailureHeading;
 using tonarik::testing::save::Hex;
 using tonarik::testing::save::text1;
 using tonarik::testing::save::trigger;

@@ -1,17 +1,10 @@
 // The 演奏 menu's audio file export into real temporary folders: the format
 // by the extension or the filter, the start folder, failures, the progress
 // of a long export and its cancel.
-#include <QAction>
-#include <QApplication>
 #include <QFile>
-#include <QInputDialog>
-#include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <vector>

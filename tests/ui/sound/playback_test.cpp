@@ -1,17 +1,9 @@
 // The 演奏 menu of the main window: what is played and highlighted, against
 // an audio output whose clock the test moves; the tempo and timbre.
 #include <QAction>
-#include <QApplication>
-#include <QFile>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <vector>
 
