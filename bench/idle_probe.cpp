@@ -58,10 +58,7 @@ int main(int argc, char* argv[]) {
   tonarik::MainWindow window(shell, files);
   QPlainTextEdit bareText;
   if (bare) {
-    tonarik::bench::ShapeLikeText1(bareText);
-    bareText.setPlainText(QString::fromStdU16String(tonarik::CodeFileText(bytes).value().text));
-    bareText.moveCursor(QTextCursor::End);
-    bareText.show();
+    tonarik::bench::ShowCodeFileLikeText1(bareText, bytes);
     bareText.activateWindow();
     bareText.setFocus();
   } else {

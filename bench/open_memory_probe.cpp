@@ -38,13 +38,8 @@ int main(int argc, char* argv[]) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 1;
     const QByteArray bytes = file.readAll();
-    tonarik::bench::ShapeLikeText1(bareText);
-    bareText.setPlainText(QString::fromStdU16String(
-        tonarik::CodeFileText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
-            .value()
-            .text));
-    bareText.moveCursor(QTextCursor::End);
-    bareText.show();
+    tonarik::bench::ShowCodeFileLikeText1(bareText,
+                                          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   } else {
     window.show();
     window.findChild<QAction*>(QStringLiteral("Opn"))->trigger();
