@@ -31,16 +31,7 @@ using tonarik::testing::FileSizeLimit;
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
 using tonarik::testing::ShownMessage;
-using tonarik::testing::save::AnsweredDialogRealWriter;
-using tonarik::testing::save::ContentOf;
-using tonarik::testing::save::EntriesOf;
-using tonarik::testing::save::FailureHeading;
-using tonarik::testing::save::Hex;
-using tonarik::testing::save::text1;
-using tonarik::testing::save::trigger;
-using tonarik::testing::save::WorkedExample;
-using tonarik::testing::save::WorkedExampleHex;
-using tonarik::testing::save::WriteContent;
+using namespace tonarik::testing::save;
 
 namespace {
 
