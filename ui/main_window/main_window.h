@@ -161,7 +161,8 @@ class MainWindow : public QMainWindow {
   void stopSoundingOldText();
   // The 編集 menu names the steps 元に戻す and やり直す would take.
   void showUndoSteps();
-  // Imports the melody in `bytes`, read from `chosen` (main_window_import_command.cpp).
+  // Imports the melody in `bytes`, read from `chosen`; a recording is decoded
+  // from its file, and `bytes` need only be its start (main_window_import_command.cpp).
   void importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes);
   // 開く and 読み込み of a file already chosen (a recent file, a drop).
   void openCodeFileAt(const QString& path);
