@@ -25,6 +25,7 @@
 #include "output_file.h"
 #include "system_error_text.h"
 #include "usage_errors.h"
+#include "verify_command.h"
 
 namespace {
 
@@ -144,6 +145,10 @@ int main(int argc, char** argv) {
                "最後の行に押す回数の合計を書きます（例: ミ 低音域 #なし 付点8分<TAB>→ 3×2 *）");
   app.add_flag("--check", options.check,
                "問題を一つずつ「入力:行:列: 説明」の形で出力し、一つでもあれば終了状態 1 で終わります");
+  app.add_flag("--verify", options.verify,
+               "RECORDING CODE の二つを取り、電話機が CODE を演奏した録音と比べて、違いを一つずつ"
+               "「音符の番号<TAB>行:列<TAB>説明」の形で出力し、最後の行に「一致しました（N 音符）」か"
+               "「違いが K か所あります」を書きます。一致すれば終了状態 0、違えば 1。推定した電話機のテンポは標準エラーに");
   app.add_flag("--code", options.code, "読めた音符を整えたコードを UTF-8 で出力します");
   app.add_option("-o,--output", output,
                  "書き出すファイル。形式は拡張子から（--to があればそれ）。.txt は窓の保存と同じバイト列、"
@@ -172,6 +177,13 @@ int main(int argc, char** argv) {
   if (!outputDir.empty()) options.outputDir = outputDir;
   if (!to.empty()) options.to = to;
   options.input = options.inputs.front();
+  if (options.verify) {
+    if (options.inputs.size() != 2) {
+      std::cerr << UsagePrefix << "--verify には録音とコードファイルの二つを指定してください" << UsageSuffix;
+      return Failure;
+    }
+    return RunVerify(options, std::cout, std::cerr);
+  }
   options.standardOutputIsTerminal = StandardOutputIsTerminal();
   if (!options.hasAction()) {
     std::cerr << UsagePrefix

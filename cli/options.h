@@ -27,6 +27,7 @@ struct ConvertOptions {
   bool keys = false;  // --keys: each entry with its key presses
   bool check = false;
   bool code = false;
+  bool verify = false;  // --verify: inputs are a recording of the phone and the code it plays
   std::optional<std::string> output;      // -o FILE, "-" for standard output
   std::optional<std::string> outputDir;   // -O DIR: each input's output there, under its own name
   std::optional<std::string> to;          // --to NAME: the output's kind, else by -o's extension
