@@ -30,7 +30,7 @@ constexpr char16_t Times = u'×';
 
 // A length is wrong when it is off by more than this (as the log of the
 // ratio): the nearest two lengths differ by 0.29.
-constexpr double WrongLength = 0.1;
+constexpr double WrongLength = 0.02;
 // The verdicts that list nothing: too few notes for a melody, or too few
 // of the code's notes among them.
 constexpr double FewestHeardShare = 0.2;

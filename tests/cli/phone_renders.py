@@ -39,7 +39,7 @@ SLIP_MESSAGES = {
 }
 # The phone-like General MIDI sounds: square lead, music box, FM-like bells
 # (the tinkle bell).
-GM_SOUNDS = {"gm_square": 80, "gm_music_box": 10, "gm_bells": 112}
+GM_SOUNDS = {"gm_square": 80, "gm_music_box": 10, "gm_bells": 11, "gm_celesta": 8}
 OWN_TIMBRES = ["square", "triangle", "sine"]
 SOUNDFONT = "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3"
 CODE_TEMPO = 120

@@ -26,6 +26,8 @@ namespace {
 // highlight covers them.
 const QColor SoundingBackground(255, 214, 102);
 const QColor GuideBackground(189, 224, 254);
+// The entries the phone was heard to play otherwise.
+const QColor DifferenceBackground(244, 176, 208);
 const QColor ProblemUnderline(Qt::red);
 // A text that is mostly no code (a wrong file opened) has a problem at
 // nearly every character; the text box would spend minutes and gigabytes on
@@ -206,6 +208,22 @@ void CodeDocument::scrollToEntry(int entry) {
 
 int CodeDocument::highlight(Highlight kind) const { return kind == Highlight::Sounding ? m_sounding : m_guide; }
 
+QColor CodeDocument::differenceColour() { return DifferenceBackground; }
+
+void CodeDocument::markDifferences(std::vector<int> entries) {
+  std::sort(entries.begin(), entries.end());
+  m_differences = std::move(entries);
+  m_differenceMarks.clear();
+  const int count = static_cast<int>(m_reading.entries.size());
+  for (const int entry : m_differences)
+    if (entry >= 0 && entry < count)
+      m_differenceMarks.append({CursorOver(m_text.document(), m_paragraphs,
+                                           m_reading.entries[static_cast<std::size_t>(entry)].range),
+                                BackgroundFormat(DifferenceBackground)});
+  showMarks();
+  emit differencesMarked();
+}
+
 void CodeDocument::markProblems(const std::vector<CodeProblem>& problems) {
   m_problemMarks.clear();
   const std::size_t marked = std::min(problems.size(), MaxProblemMarks);
@@ -265,8 +283,12 @@ bool CodeDocument::readChangedEnd(int changedFrom) {
 void CodeDocument::textChanged() {
   if (!readChangedEnd(std::exchange(m_changedFrom, -1))) m_reading = ReadText(m_paragraphs);
   // The problems marked belong to the text as it was.
-  const bool hadMarks = !m_problemMarks.isEmpty() || m_sounding >= 0 || m_guide >= 0;
+  const bool hadMarks = !m_problemMarks.isEmpty() || !m_differenceMarks.isEmpty() || m_sounding >= 0 || m_guide >= 0;
   m_problemMarks.clear();
+  const bool hadDifferences = !m_differences.empty();
+  m_differenceMarks.clear();
+  m_differences.clear();
+  if (hadDifferences) emit differencesMarked();
   const int count = static_cast<int>(m_reading.entries.size());
   const bool soundingGone = m_sounding >= count;
   const bool guideGone = m_guide >= count;
@@ -300,6 +322,7 @@ void CodeDocument::showMarks() {
     marks.append({CursorOver(document, m_paragraphs, rangeOf(m_guide)), BackgroundFormat(GuideBackground)});
   if (m_sounding >= 0)
     marks.append({CursorOver(document, m_paragraphs, rangeOf(m_sounding)), BackgroundFormat(SoundingBackground)});
+  marks.append(m_differenceMarks);
   marks.append(m_problemMarks);
   m_text.setExtraSelections(marks);
 }

@@ -73,6 +73,13 @@ class CodeDocument final : public QObject {
 
   // Problems to underline in red (the first 1,000) until the text changes.
   void markProblems(const std::vector<CodeProblem>& problems);
+  // The entries a phone was heard to play otherwise, marked in a colour of
+  // their own (differenceColour(), in the text and in the piano roll) until
+  // the text changes.
+  void markDifferences(std::vector<int> entries);
+  // The entries marked so, in order.
+  const std::vector<int>& markedDifferences() const { return m_differences; }
+  static QColor differenceColour();
 
  signals:
   // The text changed and reading() holds what it reads now.
@@ -80,6 +87,8 @@ class CodeDocument final : public QObject {
   // selectedEntries() changed.
   void entrySelectionChanged();
   void highlightChanged(tonarik::CodeDocument::Highlight kind, int entry);
+  // markedDifferences() changed: marked, or gone with a change of the text.
+  void differencesMarked();
   // After replaceEntries(), undo() and redo(): the pitch index of the last
   // entry of the text, 8 when it has none (the main window's LastPitch).
   void lastPitchFollowed(std::int32_t lastPitch);
@@ -108,6 +117,8 @@ class CodeDocument final : public QObject {
   int m_sounding = -1;
   int m_guide = -1;
   QList<QTextEdit::ExtraSelection> m_problemMarks;
+  QList<QTextEdit::ExtraSelection> m_differenceMarks;
+  std::vector<int> m_differences;
   // The first document position the changes since the last reading touched;
   // -1 for none known.
   int m_changedFrom = -1;
