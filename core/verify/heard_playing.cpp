@@ -1,13 +1,57 @@
-// Hearing a phone's playing: the sung melody's tracker with settings of its own.
+// Hearing a phone's playing: the sung melody's tracker and segmenter with
+// settings of their own, and a repeat found by its attack.
 #include "heard_playing.h"
+
+#include <algorithm>
 
 #include "recorded_melody.h"
 
 namespace tonarik {
+namespace {
+
+// A phone's tone keeps its level while it sounds, but a chip's tremolo or
+// a sample's own swell moves it by several dB: a dip is no repeat. A repeat
+// is a new attack: the level rising this much within this long, far faster
+// than any tremolo does.
+constexpr double AttackRiseDb = 6;
+constexpr double AttackSeconds = 0.02;
+// Each piece of a note split at an attack is at least this long.
+constexpr double ShortestPieceSeconds = 0.04;
+
+// The notes of `notes` split where a new attack strikes the same pitch anew.
+std::vector<SungNote> SplitAtAttacks(const std::vector<SungNote>& notes, const std::vector<PitchFrame>& frames,
+                                     double hopSeconds) {
+  std::vector<SungNote> split;
+  const auto reach = static_cast<std::size_t>(std::max(1.0, AttackSeconds / hopSeconds));
+  const double start = frames.empty() ? 0 : frames.front().timeSeconds;
+  const auto frameAt = [&](double seconds) {
+    return static_cast<std::size_t>(std::clamp((seconds - start) / hopSeconds, 0.0, double(frames.size())));
+  };
+  for (const SungNote& note : notes) {
+    SungNote piece = note;
+    const std::size_t last = frameAt(note.endSeconds);
+    for (std::size_t i = frameAt(note.onsetSeconds) + reach; i < last; ++i) {
+      double lowest = frames[i].briefLevelDb;
+      for (std::size_t back = 1; back <= reach; ++back) lowest = std::min(lowest, frames[i - back].briefLevelDb);
+      const double at = frames[i].timeSeconds;
+      if (frames[i].briefLevelDb - lowest < AttackRiseDb || at - piece.onsetSeconds < ShortestPieceSeconds ||
+          note.endSeconds - at < ShortestPieceSeconds)
+        continue;
+      piece.endSeconds = at;
+      split.push_back(piece);
+      piece.onsetSeconds = at;
+      piece.endSeconds = note.endSeconds;
+      i += reach;
+    }
+    split.push_back(piece);
+  }
+  return split;
+}
+
+}  // namespace
 
 // A phone's notes lie between C3 and B5 (131-988 Hz); a tone is steady, so
-// a strict threshold keeps the octave, and a repeat's gap of 10 ms, partly
-// filled by the room's echo, is a dip of a few dB that must still strike anew.
+// a strict threshold keeps the octave.
 PitchTrackerSettings PlayingTrackerSettings() {
   PitchTrackerSettings settings;
   settings.lowestHz = 110;
@@ -16,12 +60,12 @@ PitchTrackerSettings PlayingTrackerSettings() {
   return settings;
 }
 
+// Repeats are found by their attacks (SplitAtAttacks), not by the dips a
+// voice's repeat makes.
 SegmenterSettings PlayingSegmenterSettings() {
   SegmenterSettings settings;
-  settings.minimumPeriodicity = 0.6;
   settings.shortestNoteSeconds = 0.04;
-  settings.repeatDipDb = 4;
-  settings.repeatDipSeconds = 0.01;
+  settings.repeatDipDb = 60;
   return settings;
 }
 
@@ -37,7 +81,8 @@ Expected<std::vector<SungNote>, std::string> HearPlaying(const MonoAudio& audio,
   const PitchTrackerSettings tracker = PlayingTrackerSettings();
   const std::vector<PitchFrame> frames = TrackPitch(audio.samples, audio.sampleRate, tracker, tracking);
   if (stopped) return Unexpected(std::string(AnalysisCancelled));
-  return SegmentNotes(frames, tracker.hopSeconds, PlayingSegmenterSettings());
+  return SplitAtAttacks(SegmentNotes(frames, tracker.hopSeconds, PlayingSegmenterSettings()), frames,
+                        tracker.hopSeconds);
 }
 
 }  // namespace tonarik

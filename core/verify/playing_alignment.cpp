@@ -30,6 +30,8 @@ constexpr double SplitNoteCost = 0.4;
 // from one note to the next in the room's echo, no note of its own.
 constexpr double SliverCost = 0.2;
 constexpr double SliverSixteenths = 0.5;
+constexpr int LeadInSemitones = 2;
+constexpr double LeadInSixteenths = 0.75;
 
 // Lengths compared as the log of their ratio: the nearest two lengths of
 // the table differ by 0.29 (3 against 4 sixteenths), the onsets' spread at
@@ -173,7 +175,7 @@ bool PlayingAligner::isSliver(std::size_t heard, double secondsPerSixteenth) con
   return m_heard[heard].endSeconds - m_heard[heard].onsetSeconds < SliverSixteenths * secondsPerSixteenth;
 }
 
-double PlayingAligner::pitchCost(const AlignedStep& step) const {
+double PlayingAligner::pitchCost(const AlignedStep& step, double secondsPerSixteenth) const {
   const ExpectedEntry& last = m_entries[m_sounding[step.lastEntry]];
   const int heard = HeardSemitone(m_heard[step.lastHeard]);
   switch (step.kind) {
@@ -189,23 +191,35 @@ double PlayingAligner::pitchCost(const AlignedStep& step) const {
       if (SemitoneOfPresses(last.pitchIndex, first.presses + last.presses) == heard) return JoinedSlipCost;
       return Infinite;
     }
-    case StepKind::Split:
-      return HeardSemitone(m_heard[step.firstHeard]) == heard && heard == *last.semitone ? SplitNoteCost : Infinite;
+    case StepKind::Split: {
+      if (heard != *last.semitone) return Infinite;
+      // A struck or plucked sound's first moments may sound off its pitch:
+      // a short piece just before the note, near it.
+      const SungNote& lead = m_heard[step.firstHeard];
+      const bool leadIn = std::abs(HeardSemitone(lead) - heard) <= LeadInSemitones &&
+                          lead.endSeconds - lead.onsetSeconds < LeadInSixteenths * secondsPerSixteenth;
+      for (std::size_t j = step.firstHeard; j < step.lastHeard; ++j)
+        if (HeardSemitone(m_heard[j]) != heard && !(j == step.firstHeard && leadIn)) return Infinite;
+      return SplitNoteCost * static_cast<double>(step.lastHeard - step.firstHeard);
+    }
   }
   return Infinite;
 }
 
 namespace {
 
-constexpr std::array<StepKind, 3> StepKinds = {StepKind::Single, StepKind::Joined, StepKind::Split};
+// The kinds of state: a single note, two entries joined, and one entry in
+// two to four pieces (a tremolo's dips, a sample's loop).
+constexpr std::array<StepKind, 5> StepKinds = {StepKind::Single, StepKind::Joined, StepKind::Split, StepKind::Split,
+                                               StepKind::Split};
+constexpr std::array<std::size_t, 5> StepPieces = {1, 1, 2, 3, 4};
 constexpr std::size_t NoState = static_cast<std::size_t>(-1);
 
 // A state of the path: the step that ends at sounding entry `a` and heard
 // note `j`, by kind.
-AlignedStep StepAt(StepKind kind, std::size_t a, std::size_t j) {
-  AlignedStep step{kind, a, a, j, j};
-  if (kind == StepKind::Joined) step.firstEntry = a - 1;
-  if (kind == StepKind::Split) step.firstHeard = j - 1;
+AlignedStep StepAt(std::size_t kind, std::size_t a, std::size_t j) {
+  AlignedStep step{StepKinds[kind], a, a, j - (StepPieces[kind] - 1), j};
+  if (step.kind == StepKind::Joined) step.firstEntry = a - 1;
   return step;
 }
 
@@ -227,7 +241,7 @@ double PlayingAligner::run(double secondsPerSixteenth, std::vector<AlignedStep>*
   const auto id = [heard, entries](std::size_t kind, std::size_t a, std::size_t j) {
     return (kind * entries + a) * heard + j;
   };
-  std::vector<double> cost(3 * entries * heard, Infinite);
+  std::vector<double> cost(StepKinds.size() * entries * heard, Infinite);
   std::vector<std::size_t> from(cost.size(), NoState);
   const auto lengthCost = [&](const AlignedStep& step, std::optional<std::size_t> next, std::size_t nextHeard) {
     return std::min(LengthCap, LengthWeight * lengthMismatch(step, next, nextHeard, secondsPerSixteenth));
@@ -241,9 +255,9 @@ double PlayingAligner::run(double secondsPerSixteenth, std::vector<AlignedStep>*
     for (std::size_t j = 0; j < heard; ++j) {
       for (std::size_t kind = 0; kind < StepKinds.size(); ++kind) {
         if (StepKinds[kind] == StepKind::Joined && !joinable(a)) continue;
-        if (StepKinds[kind] == StepKind::Split && j == 0) continue;
-        const AlignedStep step = StepAt(StepKinds[kind], a, j);
-        const double own = pitchCost(step);
+        if (j + 1 < StepPieces[kind]) continue;
+        const AlignedStep step = StepAt(kind, a, j);
+        const double own = pitchCost(step, secondsPerSixteenth);
         if (own == Infinite) continue;
         const std::size_t fa = step.firstEntry;
         const std::size_t fj = step.firstHeard;
@@ -255,7 +269,7 @@ double PlayingAligner::run(double secondsPerSixteenth, std::vector<AlignedStep>*
             for (std::size_t pk = 0; pk < StepKinds.size(); ++pk) {
               const double before = cost[id(pk, pa, pj)];
               if (before + skips >= here) continue;
-              const double total = before + skips + lengthCost(StepAt(StepKinds[pk], pa, pj), fa, fj);
+              const double total = before + skips + lengthCost(StepAt(pk, pa, pj), fa, fj);
               if (total < here) {
                 here = total;
                 came = id(pk, pa, pj);
@@ -276,7 +290,7 @@ double PlayingAligner::run(double secondsPerSixteenth, std::vector<AlignedStep>*
         const double before = cost[id(kind, a, j)];
         if (before == Infinite) continue;
         const double skips = static_cast<double>(entries - 1 - a) * MissCost + extra[heard] - extra[j + 1];
-        const double total = before + skips + lengthCost(StepAt(StepKinds[kind], a, j), std::nullopt, heard);
+        const double total = before + skips + lengthCost(StepAt(kind, a, j), std::nullopt, heard);
         if (total < best) {
           best = total;
           end = id(kind, a, j);
@@ -289,7 +303,7 @@ double PlayingAligner::run(double secondsPerSixteenth, std::vector<AlignedStep>*
     for (std::size_t state = end; state != NoState; state = from[state]) {
       const std::size_t kind = state / (entries * heard);
       const std::size_t a = state / heard % entries;
-      path->push_back(StepAt(StepKinds[kind], a, state % heard));
+      path->push_back(StepAt(kind, a, state % heard));
     }
     std::reverse(path->begin(), path->end());
   }
@@ -303,7 +317,7 @@ std::optional<double> PlayingAligner::MatchedTempo(const std::vector<AlignedStep
     const AlignedStep& step = steps[i];
     const AlignedStep& next = steps[i + 1];
     if (step.kind != StepKind::Single || next.firstEntry != step.lastEntry + 1 ||
-        next.firstHeard != step.lastHeard + 1 || pitchCost(step) != 0 ||
+        next.firstHeard != step.lastHeard + 1 || pitchCost(step, secondsPerSixteenth) != 0 ||
         lengthMismatch(step, next.firstEntry, next.firstHeard, secondsPerSixteenth) != 0)
       continue;
     const StepTiming timing = timings(step, next.firstEntry, next.firstHeard).front();

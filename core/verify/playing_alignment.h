@@ -34,7 +34,7 @@ int PressCycle(std::int16_t pitchIndex);
 enum class StepKind {
   Single,  // one entry, one heard note
   Joined,  // two entries of one key heard as one note: the → left out, or a repeat whose gap the room filled
-  Split,   // one entry heard as two notes of its pitch: a long note struck again by the room or the tracker
+  Split,   // one entry heard as two to four notes of its pitch: a tremolo or a sample loop struck it again
 };
 
 // One step of the path: its entries (indexes of sounding entries), its heard
@@ -80,7 +80,8 @@ class PlayingAligner {
   std::vector<StepTiming> timings(const AlignedStep& step, std::optional<std::size_t> nextEntry,
                                   std::optional<std::size_t> nextHeard) const;
 
-  double pitchCost(const AlignedStep& step) const;
+  // What the step's pitches cost at the tempo (0 when they are right).
+  double pitchCost(const AlignedStep& step, double secondsPerSixteenth) const;
   // Whether a heard note is too short to be a note at this tempo.
   bool isSliver(std::size_t heard, double secondsPerSixteenth) const;
 

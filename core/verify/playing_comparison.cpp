@@ -129,7 +129,7 @@ class Explainer {
   void explainStep(const AlignedStep& step, const AlignedStep* next) {
     const std::size_t last = sounding(step.lastEntry);
     const int heard = m_heard[step.lastHeard].midiPitch - 48;
-    const double pitch = m_aligner.pitchCost(step);
+    const double pitch = m_aligner.pitchCost(step, m_tempo);
     if (step.kind == StepKind::Single && pitch > 0) {
       add(last, DifferenceKind::OtherPitch, PitchMessage(m_entries[last], heard));
     } else if (step.kind == StepKind::Joined && (m_entries[sounding(step.firstEntry)].semitone != heard ||

@@ -172,7 +172,7 @@ def render(tool, notes, sound, ratio, snr_db, folder):
         data = bytearray(open(midi, "rb").read())
         data[data.index(0xC0) + 1] = GM_SOUNDS[sound]
         open(midi, "wb").write(bytes(data))
-        run(["fluidsynth", "-ni", "-q", "-g", "0.6", "-r", "44100", "-F", dry, SOUNDFONT, midi])
+        run(["fluidsynth", "-ni", "-q", "-C", "0", "-R", "0", "-g", "0.6", "-r", "44100", "-F", dry, SOUNDFONT, midi])
     # The speaker's band, a small room, the recording's lead-in and tail.
     room = os.path.join(folder, "room.wav")
     run(["sox", dry, "-r", "44100", "-c", "1", room, "remix", "-", "highpass", "-1", "400", "lowpass", "-1", "5000",
