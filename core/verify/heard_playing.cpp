@@ -15,8 +15,10 @@ namespace {
 // than any tremolo does.
 constexpr double AttackRiseDb = 6;
 constexpr double AttackSeconds = 0.02;
-// Each piece of a note split at an attack is at least this long.
-constexpr double ShortestPieceSeconds = 0.04;
+// Each piece of a note split at an attack is at least this long, and so
+// the note's own attack, which the level windows smear over some 40 ms,
+// is never taken for one.
+constexpr double ShortestPieceSeconds = 0.05;
 
 // The notes of `notes` split where a new attack strikes the same pitch anew.
 std::vector<SungNote> SplitAtAttacks(const std::vector<SungNote>& notes, const std::vector<PitchFrame>& frames,
@@ -30,10 +32,13 @@ std::vector<SungNote> SplitAtAttacks(const std::vector<SungNote>& notes, const s
   for (const SungNote& note : notes) {
     SungNote piece = note;
     const std::size_t last = frameAt(note.endSeconds);
-    for (std::size_t i = frameAt(note.onsetSeconds) + reach; i < last; ++i) {
-      double lowest = frames[i].briefLevelDb;
-      for (std::size_t back = 1; back <= reach; ++back) lowest = std::min(lowest, frames[i - back].briefLevelDb);
-      const double at = frames[i].timeSeconds;
+    for (std::size_t i = frameAt(note.onsetSeconds + ShortestPieceSeconds); i < last; ++i) {
+      // The attack starts at the bottom of the dip before the rise.
+      std::size_t bottom = i;
+      for (std::size_t back = 1; back <= reach; ++back)
+        if (frames[i - back].briefLevelDb < frames[bottom].briefLevelDb) bottom = i - back;
+      const double lowest = frames[bottom].briefLevelDb;
+      const double at = frames[bottom].timeSeconds;
       if (frames[i].briefLevelDb - lowest < AttackRiseDb || at - piece.onsetSeconds < ShortestPieceSeconds ||
           note.endSeconds - at < ShortestPieceSeconds)
         continue;

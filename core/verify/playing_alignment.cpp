@@ -33,14 +33,15 @@ constexpr double SliverSixteenths = 0.5;
 constexpr int LeadInSemitones = 2;
 constexpr double LeadInSixteenths = 0.75;
 
-// Lengths compared as the log of their ratio: the nearest two lengths of
-// the table differ by 0.29 (3 against 4 sixteenths), the onsets' spread at
-// the fastest tempo is about a tenth. The last note's length is its heard
-// sound, which ends a little before its written end and less sharply.
-constexpr double LengthTolerance = 0.1;
-constexpr double EndTolerance = 0.25;
-constexpr double OnsetSpreadSeconds = 0.015;  // and a short note's ratio spreads by this over its length
-constexpr double LengthWeight = 4;
+// Lengths compared in sixteenths: a slip of a star changes a length by one
+// sixteenth at least, and the onsets stray by some 20 ms whatever the
+// tempo. The last note's length is its heard sound, which ends a little
+// before its written end and less sharply, the more so the longer it is.
+constexpr double LengthTolerance = 0.35;
+constexpr double OnsetSpreadSeconds = 0.02;
+constexpr double EndTolerance = 0.5;
+constexpr double EndToleranceShare = 0.15;
+constexpr double LengthWeight = 2;
 constexpr double LengthCap = 1.0;
 constexpr double SoundingShare = 0.92;
 
@@ -164,9 +165,11 @@ double PlayingAligner::lengthMismatch(const AlignedStep& step, std::optional<std
   double best = Infinite;
   for (const StepTiming& timing : timings(step, nextEntry, nextHeard)) {
     if (!(timing.heardSeconds > 0) || !(timing.expectedSixteenths > 0)) continue;
-    const double ratio = std::abs(std::log(timing.heardSeconds / (secondsPerSixteenth * timing.expectedSixteenths)));
-    const double tolerance = (timing.atEnd ? EndTolerance : LengthTolerance) + OnsetSpreadSeconds / timing.heardSeconds;
-    best = std::min(best, std::max(0.0, ratio - tolerance));
+    const double off = std::abs(timing.heardSeconds / secondsPerSixteenth - timing.expectedSixteenths);
+    const double tolerance = OnsetSpreadSeconds / secondsPerSixteenth +
+                             (timing.atEnd ? EndTolerance + EndToleranceShare * timing.expectedSixteenths
+                                           : LengthTolerance);
+    best = std::min(best, std::max(0.0, off - tolerance));
   }
   return best;
 }

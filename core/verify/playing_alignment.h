@@ -71,8 +71,9 @@ class PlayingAligner {
   // The sounding entries, as indexes into the code's entries.
   const std::vector<std::size_t>& sounding() const { return m_sounding; }
 
-  // How far off the step's length is at `secondsPerSixteenth` (0 within the
-  // tolerance), for the best of the readings the skips around it allow.
+  // How far off the step's length is at `secondsPerSixteenth`, in
+  // sixteenths beyond the tolerance (0 within it), for the best of the
+  // readings the skips around it allow.
   double lengthMismatch(const AlignedStep& step, std::optional<std::size_t> nextEntry,
                         std::optional<std::size_t> nextHeard, double secondsPerSixteenth) const;
   // The timing of a step up to the next played entry and heard note (none

@@ -28,9 +28,9 @@ constexpr std::u16string_view LengthHeardMiddle = u"に聞こえます（コー�
 constexpr std::u16string_view LengthHeardEnd = u"）";
 constexpr char16_t Times = u'×';
 
-// A length is wrong when it is off by more than this (as the log of the
-// ratio): the nearest two lengths differ by 0.29.
-constexpr double WrongLength = 0.02;
+// A length is wrong when it is off by this much of a sixteenth beyond the
+// tolerance.
+constexpr double WrongLength = 0.05;
 // The verdicts that list nothing: too few notes for a melody, or too few
 // of the code's notes among them.
 constexpr double FewestHeardShare = 0.2;

@@ -142,14 +142,20 @@ void PlayingCheckDialog::poll() {
     return;
   }
   if (m_stage == Stage::Listening || samples.empty()) return;
-  const bool sounding = level >= SoundDb;
+  const float sound = static_cast<float>(std::pow(10.0, SoundDb / 20));
+  const auto loud = [sound](float sample) { return std::abs(sample) >= sound; };
+  const auto first = std::find_if(samples.begin(), samples.end(), loud);
   if (m_stage == Stage::Waiting) {
-    if (!sounding) return;
+    // The recording starts at the first sound.
+    if (first == samples.end()) return;
+    samples.erase(samples.begin(), first);
     m_stage = Stage::Recording;
   }
-  m_recorded.insert(m_recorded.end(), samples.begin(), samples.end());
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), loud);
+  const auto quietTail = static_cast<double>(last - samples.rbegin());
   const double rate = std::max(1, m_input.sampleRate());
-  m_silentSeconds = sounding ? 0 : m_silentSeconds + static_cast<double>(samples.size()) / rate;
+  m_silentSeconds = last == samples.rend() ? m_silentSeconds + quietTail / rate : quietTail / rate;
+  m_recorded.insert(m_recorded.end(), samples.begin(), samples.end());
   const double seconds = static_cast<double>(m_recorded.size()) / rate;
   m_status->setText(RecordingStatus.arg(static_cast<int>(seconds)));
   if (m_silentSeconds >= SilenceSecondsToStop || seconds >= LongestRecordingSeconds) finish();
