@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
           "書き出せる形式: " +
           OutputKindsText() +
           "\n"
-          "終了状態: 0 成功、1 --check が問題を見つけた、2 使い方の誤りか、読めない・書けないファイル"
+          "終了状態: 0 成功、1 --check が問題を見つけたか --verify で違いがあった、2 使い方の誤りか、読めない・書けないファイル"
           "（入力が二つ以上なら一番悪いもの）。\n"
           "--notes、--keys、--check、--code、-o、-O のどれかを一つ以上選びます。",
       "tonarik-convert");

@@ -571,7 +571,7 @@ TEST(ToolHelp, IsJapaneseAndNamesEveryOption) {
   EXPECT_EQ(run.err, "");
   for (const char* piece :
        {"使い方: tonarik-convert", "--notes", "--check", "--code", "-o,--output", "--input-encoding", "--version",
-        "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title",
+        "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title", "--verify",
         "読める形式: コード（.txt ほか）、MIDI（.mid .midi）、MML（.mml）、RTTTL（.rtttl）",
         "書き出せる形式: コード（.txt）、MIDI（.mid .midi）、MusicXML（.musicxml .xml）", "iMelody（.imy）",
         "ABC（.abc）", "MP3（.mp3）"}) {
