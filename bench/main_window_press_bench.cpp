@@ -9,7 +9,6 @@
 // Run with QT_QPA_PLATFORM=offscreen (set here when unset).
 #include <benchmark/benchmark.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -20,7 +19,7 @@
 #include <chrono>
 #include <memory>
 
-#include "code_paragraphs.h"
+#include "code_document.h"
 #include "main_window.h"
 #include "note_choice.h"
 #include "note_composer.h"
@@ -42,57 +41,36 @@ QString CodeTextOf(int notes) { return QString::fromStdU16String(tonarik::bench:
 // the pitch, so it appends three pieces (separator, pitch, length).
 const NoteChoice PressedNote = NoteChoiceFromIndexes(4, 0, 0, 2);
 
-// The text as 開く puts it in the text box: its long line in paragraphs of
-// bounded length.
-void FillAsOpened(QTextDocument& document, const QString& code) {
-  QTextCursor all(&document);
-  all.beginEditBlock();
-  tonarik::CodeParagraphs::of(document).insertCode(all, code);
-  all.endEditBlock();
+// The text as 開く puts it in: its long line in paragraphs of bounded length.
+void FillAsOpened(tonarik::CodeDocument& document, const QString& code) {
+  document.edit({}, [&](tonarik::CodeDocument::Edit& edit) { edit.replaceAll(code); });
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A layout that lays out nothing: a document reports where it changed only
-// to a layout, and the code paragraphs follow those reports.
-class NoLayout final : public QAbstractTextDocumentLayout {
- public:
-  explicit NoLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {}
-  void draw(QPainter*, const PaintContext&) override {}
-  int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
-  int pageCount() const override { return 1; }
-  QSizeF documentSize() const override { return {}; }
-  QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
-  QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
-
- protected:
-  void documentChanged(int, int, int) override {}
-};
-
-// Composing and appending as a press does, into a document that no text box
-// lays out. The press is undone after each one, off the clock, so the text
-// keeps its length.
+// Composing and appending as a press does, into a code document that no
+// text box shows. The press is undone after each one, off the clock, so the
+// text keeps its length.
 struct BareDocument {
-  QTextDocument document;
-  QTextCursor end{&document};
-  std::int32_t lastPitch = tonarik::NoLastPitch;
+  tonarik::CodeDocument document;
 
-  explicit BareDocument(int notes) {
-    document.setDocumentLayout(new NoLayout(&document));
-    FillAsOpened(document, CodeTextOf(notes));
-    end.movePosition(QTextCursor::End);
-  }
+  explicit BareDocument(int notes) { FillAsOpened(document, CodeTextOf(notes)); }
   // One press's own work, in seconds.
   double press() {
-    const int charactersBefore = document.characterCount();
+    const int charactersBefore = document.textDocument().characterCount();
     const auto start = std::chrono::steady_clock::now();
-    const auto entry = ComposeNote(PressedNote, 1, tonarik::IsCodeTextEmpty(document), lastPitch);
-    tonarik::AppendCodePieces(end, entry.pieces);
-    lastPitch = entry.lastPitch;
+    const auto entry = ComposeNote(PressedNote, 1, document.isEmpty(), document.lastPitch());
+    QString code;
+    for (const auto& piece : entry.pieces) code += QString::fromStdU16String(piece);
+    document.edit({}, [&](tonarik::CodeDocument::Edit& edit) {
+      edit.append(code);
+      edit.setLastPitch(entry.lastPitch);
+    });
     const double seconds = SecondsSince(start);
-    while (document.characterCount() > charactersBefore && document.isUndoAvailable()) document.undo();
+    while (document.textDocument().characterCount() > charactersBefore && document.textDocument().isUndoAvailable())
+      document.undo();
     return seconds;
   }
 };
@@ -100,7 +78,7 @@ struct BareDocument {
 void BM_PressOwnWork(benchmark::State& state) {
   BareDocument bare(static_cast<int>(state.range(0)));
   for (auto _ : state) state.SetIterationTime(bare.press());
-  state.counters["chars"] = bare.document.characterCount() - 1;
+  state.counters["chars"] = bare.document.textDocument().characterCount() - 1;
 }
 
 struct ShownWindow {
@@ -113,13 +91,14 @@ struct ShownWindow {
   explicit ShownWindow(int notes) {
     window.findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(PressedNote.pitchIndex);
     window.findChild<QListWidget*>(QStringLiteral("List2"))->setCurrentRow(PressedNote.lengthIndex);
-    FillAsOpened(*text.document(), CodeTextOf(notes));
+    FillAsOpened(window.codeDocument(), CodeTextOf(notes));
     window.show();
     QCoreApplication::processEvents();
   }
 
   void undoPress(int charactersBefore) {
-    while (text.document()->characterCount() > charactersBefore && text.document()->isUndoAvailable()) text.undo();
+    while (text.document()->characterCount() > charactersBefore && text.document()->isUndoAvailable())
+      window.codeDocument().undo();
     QCoreApplication::processEvents();
   }
 };

@@ -81,6 +81,19 @@ void BM_ImportMidi(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportMidi)->Unit(benchmark::kMillisecond);
 
+// The choice among parts that all hold one pitch at once, as a file of
+// many ";" parts can: linear in the parts.
+void BM_ChooseAmongPartsInUnison(benchmark::State& state) {
+  std::vector<MelodyPart> parts(static_cast<std::size_t>(state.range(0)));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    parts[i].number = static_cast<int>(i) + 1;
+    parts[i].voice.notes = {{60, 0, 1}, {62, 1, 1}};
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(DefaultPart(parts));
+  state.counters["parts"] = static_cast<double>(parts.size());
+}
+BENCHMARK(BM_ChooseAmongPartsInUnison)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

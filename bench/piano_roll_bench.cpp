@@ -45,7 +45,9 @@ struct Window {
   tonarik::PianoRollWindow* roll = nullptr;
 
   explicit Window(int notes, int notesPerLine = 0) {
-    text.setPlainText(CodeTextOf(notes, notesPerLine));
+    form.codeDocument().edit(
+        {}, [&](tonarik::CodeDocument::Edit& edit) { edit.replaceAll(CodeTextOf(notes, notesPerLine)); });
+    form.codeDocument().textDocument().clearUndoRedoStacks();
     form.show();
     QCoreApplication::processEvents();
   }
@@ -55,7 +57,7 @@ struct Window {
     QCoreApplication::processEvents();
   }
   void undoAll() {
-    while (text.document()->isUndoAvailable()) text.undo();
+    while (text.document()->isUndoAvailable()) form.codeDocument().undo();
     QCoreApplication::processEvents();
   }
 };
@@ -112,10 +114,14 @@ void SameEditInText1(benchmark::State& state, bool select) {
         tonarik::RewriteEntries(view, document.reading().entries, middle, middle, moved);
     QCoreApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
+    // Typed into Text1: an edit of the document through the text box's cursor.
     QTextCursor cursor = window.text.textCursor();
-    cursor.setPosition(static_cast<int>(edit.position));
-    cursor.setPosition(static_cast<int>(edit.position + edit.removed), QTextCursor::KeepAnchor);
-    cursor.insertText(QString::fromStdU16String(edit.inserted));
+    document.edit({}, [&](tonarik::CodeDocument::Edit& typed) {
+      typed.beginCursorWrites();
+      cursor.setPosition(static_cast<int>(edit.position));
+      cursor.setPosition(static_cast<int>(edit.position + edit.removed), QTextCursor::KeepAnchor);
+      cursor.insertText(QString::fromStdU16String(edit.inserted));
+    });
     if (select) {
       const tonarik::TextRange range = document.reading().entries[static_cast<std::size_t>(middle)].range;
       cursor.setPosition(static_cast<int>(range.first));

@@ -87,9 +87,9 @@ void BM_SaveCodeText(benchmark::State& state) {
   const auto files = tonarik::MakeSystemFileService();
   for (auto _ : state) {
     const std::string bytes = tonarik::CodeFileBytes(text).value();
-    const auto failure = files->writeFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (failure) {
-      state.SkipWithError(failure->toLocal8Bit().constData());
+    const auto written = files->writeFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!written) {
+      state.SkipWithError(written.error().toLocal8Bit().constData());
       break;
     }
   }

@@ -40,7 +40,7 @@
 #include "main_window.h"
 #include "recording_services.h"
 #include "sample_melody.h"
-#include "server_audio_output.h"
+#include "server_sound_output.h"
 #include "sound_module.h"
 #include "tone_renderer.h"
 

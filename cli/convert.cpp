@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,80 @@ int ConvertCodeToCodeFile(const ConvertOptions& options, const std::string& name
   return Flushed(Success, out, err);
 }
 
+// Reads the rest of `stream` into `bytes`; false when it fails part way.
+bool ReadTheRest(InputStream& stream, std::string& bytes) {
+  // A file's known size taken at once, so the bytes are never copied as they grow.
+  bytes.reserve(static_cast<std::size_t>(stream.expectedSize()) + 1);
+  while (stream.readInto(bytes)) {
+  }
+  return !stream.failure();
+}
+
+// The outputs asked for, of the notes read and the problems of a code file.
+int WriteAskedOutputs(const ConvertOptions& options, const std::vector<CodeNote>& notes,
+                      std::span<const CodeProblem> problems, std::ostream& out, std::ostream& err) {
+  if (const auto refused = SameFileRefusal(options, problems)) {
+    ReportFailure(err, *options.output, *refused);
+    return Failure;
+  }
+  ReportProblems(options, InputName(options.input), problems, out, err);
+  if (options.notes) out << NotesListing(notes);
+  if (options.keys) out << KeysListing(notes);
+  if (options.code) {
+    const std::u16string code = ComposeEntries(notes, true, NoLastPitch).text;
+    if (!code.empty()) out << ToUtf8(code) << '\n';
+  }
+  int status = options.check && !problems.empty() ? ProblemsFound : Success;
+  if (options.output) {
+    if (const auto failed = WriteOutput(options, notes, out, err)) {
+      ReportFailure(err, *options.output == StandardStream ? std::string("標準出力") : *options.output, *failed);
+      status = Failure;
+    }
+  }
+  return Flushed(status, out, err);
+}
+
+// A melody file: its notes, and a score or an audio file of them at the
+// melody's own tempo, as the window plays it, unless --tempo says otherwise.
+int ConvertMelody(const ConvertOptions& options, MelodyFormat format, const std::string& bytes, std::ostream& out,
+                  std::ostream& err) {
+  auto melody = ImportInputMelody(options, format, bytes, err);
+  if (!melody) return Failure;
+  ConvertOptions effective = options;
+  effective.tone.tempoBpm = options.tempoBpm.value_or(melody->tempoBpm);
+  return WriteAskedOutputs(effective, melody->notes, {}, out, err);
+}
+
+// A code file read whole: its notes and problems.
+int ConvertCode(const ConvertOptions& options, std::string bytes, const EncodingChoice& choice, std::ostream& out,
+                std::ostream& err) {
+  std::vector<CodeNote> notes;
+  CodeNotesReader reader([&](std::span<const CodeNote> read) { notes.insert(notes.end(), read.begin(), read.end()); });
+  // The bytes go to the reading, and are let go once read.
+  if (const auto failed = ReadCodeText(std::move(bytes), MoreBytes(), choice, reader)) {
+    ReportFailure(err, InputName(options.input), *failed);
+    return Failure;
+  }
+  const std::vector<CodeProblem> problems = reader.finish();
+  ConvertOptions effective = options;
+  effective.tone.tempoBpm = options.tempoBpm.value_or(DefaultTempoBpm);
+  return WriteAskedOutputs(effective, notes, problems, out, err);
+}
+
+// -O's folder, made with the folders above it when it is not there yet:
+// 0, or the errno value of the failure.
+int MadeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return 0;
+  if (std::filesystem::exists(folder, error)) return ENOTDIR;
+  std::error_code ignored;
+  if (std::filesystem::create_directories(folder, error) || std::filesystem::is_directory(folder, ignored)) return 0;
+  // As an errno value where the library knows one (every POSIX code, the
+  // usual Windows ones); else the most likely reason.
+  const std::error_condition condition = error.default_error_condition();
+  return condition.category() == std::generic_category() && condition.value() != 0 ? condition.value() : EACCES;
+}
+
 }  // namespace
 
 std::string NotesListing(std::span<const CodeNote> notes) {
@@ -167,78 +242,39 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     ReportFailure(err, *options.output, *unknown);
     return Failure;
   }
-
   const std::string name = InputName(options.input);
   InputStream stream(options.input, InputByteLimit(options));
   // The first block tells the format and holds any byte-order mark.
   std::string bytes;
   stream.readInto(bytes);
-  // A code in a given encoding into a code file of another name is read a
-  // block at a time as it is written; anything else is read whole first.
-  const bool streamsInput = StreamsCodeFile(options) && options.inputEncoding &&
-                            !SameFile(options.input, *options.output) &&
-                            InputFormatOf(options, bytes) == InputFormat::Code;
-  if (!streamsInput) {
-    // A file's known size taken at once, so the bytes are never copied as they grow.
-    bytes.reserve(static_cast<std::size_t>(stream.expectedSize()) + 1);
-    while (stream.readInto(bytes)) {
-    }
-  }
   if (stream.failure()) {
     ReportFailure(err, name, *stream.failure());
     return Failure;
   }
-  // What every output works on: the notes, and the problems of a code file.
-  std::vector<CodeNote> notes;
-  std::vector<CodeProblem> problems;
-  // A score or an audio file of an imported melody has the melody's own
-  // tempo, as the window plays it, unless --tempo says otherwise.
-  ConvertOptions effective = options;
-  effective.tone.tempoBpm = options.tempoBpm.value_or(DefaultTempoBpm);
-  if (const InputFormat format = InputFormatOf(options, bytes); format != InputFormat::Code) {
-    auto melody = ImportInputMelody(options, format, bytes, err);
-    if (!melody) return Failure;
-    notes = std::move(melody->notes);
-    if (!options.tempoBpm) effective.tone.tempoBpm = melody->tempoBpm;
-  } else {
-    const EncodingChoice choice = CodeTextEncoding(bytes, options.inputEncoding);
-    if (choice.fromContent)
-      ReportFailure(err, name, "コードページ 932 ではなく UTF-8 として読みました（--input-encoding で変えられます）");
-    if (StreamsCodeFile(options)) {
-      const MoreBytes more =
-          streamsInput ? MoreBytes([&](std::string& bytes) { return stream.readInto(bytes); }) : MoreBytes();
-      return ConvertCodeToCodeFile(options, name, std::move(bytes), more, stream, choice, out, err);
-    }
-    CodeNotesReader reader(
-        [&](std::span<const CodeNote> read) { notes.insert(notes.end(), read.begin(), read.end()); });
-    // The bytes go to the reading, and are let go once read.
-    if (const auto failed = ReadCodeText(std::move(bytes), MoreBytes(), choice, reader)) {
-      ReportFailure(err, name, *failed);
-      return Failure;
-    }
-    problems = reader.finish();
-  }
-  if (const auto refused = SameFileRefusal(options, problems)) {
-    ReportFailure(err, *options.output, *refused);
+  const Expected<InputFormat, std::u16string> format = InputFormatOf(options, bytes);
+  if (!format) {
+    ReportFailure(err, name, ToUtf8(format.error()));
     return Failure;
   }
-
-  ReportProblems(options, name, problems, out, err);
-  if (options.notes) out << NotesListing(notes);
-  if (options.keys) out << KeysListing(notes);
-  if (options.code) {
-    const std::u16string code = ComposeEntries(notes, true, NoLastPitch).text;
-    if (!code.empty()) out << ToUtf8(code) << '\n';
+  // A code in a given encoding into a code file of another name is read a
+  // block at a time as it is written; anything else is read whole first.
+  const bool streamsInput = StreamsCodeFile(options) && options.inputEncoding &&
+                            !SameFile(options.input, *options.output) && format->isCode();
+  if (!streamsInput && !ReadTheRest(stream, bytes)) {
+    ReportFailure(err, name, *stream.failure());
+    return Failure;
   }
-
-  int status = options.check && !problems.empty() ? ProblemsFound : Success;
-  if (options.output) {
-    if (const auto failed = WriteOutput(effective, notes, out, err)) {
-      ReportFailure(err, *options.output == StandardStream ? std::string("標準出力") : *options.output, *failed);
-      status = Failure;
-    }
+  if (options.list) return Flushed(ListInputChoices(options, *format, bytes, out, err) ? Success : Failure, out, err);
+  if (!format->isCode()) return ConvertMelody(options, *format->melody, bytes, out, err);
+  const EncodingChoice choice = CodeTextEncoding(bytes, options.inputEncoding);
+  if (choice.fromContent)
+    ReportFailure(err, name, "コードページ 932 ではなく UTF-8 として読みました（--input-encoding で変えられます）");
+  if (StreamsCodeFile(options)) {
+    const MoreBytes more =
+        streamsInput ? MoreBytes([&](std::string& bytes) { return stream.readInto(bytes); }) : MoreBytes();
+    return ConvertCodeToCodeFile(options, name, std::move(bytes), more, stream, choice, out, err);
   }
-  return Flushed(status, out, err);
+  return ConvertCode(options, std::move(bytes), choice, out, err);
 }
 
 int RunConvertAll(const ConvertOptions& options, std::ostream& out, std::ostream& err) {
@@ -253,9 +289,8 @@ int RunConvertAll(const ConvertOptions& options, std::ostream& out, std::ostream
   }
   namespace fs = std::filesystem;
   const fs::path folder(*options.outputDir);
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    ReportFailure(err, *options.outputDir, SystemErrorText(fs::exists(folder, error) ? ENOTDIR : ENOENT));
+  if (const int failed = MadeFolder(folder)) {
+    ReportFailure(err, *options.outputDir, SystemErrorText(failed));
     return Failure;
   }
   const std::string extension = OutputExtension(options.to.value_or(std::string()));

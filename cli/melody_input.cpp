@@ -1,10 +1,11 @@
 // The tool's melody inputs: the bytes read, --track and --tune applied, the core's import called.
 #include "melody_input.h"
 
-#include <array>
+#include <algorithm>
 #include <utility>
 
 #include "code_input.h"
+#include "melody_choice_text.h"
 #include "recorded_melody.h"
 #include "utf8.h"
 
@@ -36,55 +37,47 @@ MelodyChooser ChooserOf(const ConvertOptions& options) {
   };
 }
 
-// The tool's input formats that are melodies, by the core's names.
-constexpr std::array<std::pair<InputFormat, MelodyFormat>, 6> MelodyInputs = {{
-    {InputFormat::Midi, MelodyFormat::Midi},
-    {InputFormat::Mml, MelodyFormat::Mml},
-    {InputFormat::Rtttl, MelodyFormat::Rtttl},
-    {InputFormat::MusicXml, MelodyFormat::MusicXml},
-    {InputFormat::Abc, MelodyFormat::Abc},
-    {InputFormat::Recording, MelodyFormat::Recording},
-}};
-
-MelodyFormat MelodyFormatOf(InputFormat format) {
-  for (const auto& [input, melody] : MelodyInputs)
-    if (input == format) return melody;
-  return MelodyFormat::Midi;
-}
-
 }  // namespace
 
 std::uintmax_t InputByteLimit(const ConvertOptions& options) {
-  const bool recording = options.from ? *options.from == InputFormat::Recording
+  const bool recording = options.from ? options.from->melody == MelodyFormat::Recording
                                       : MelodyFormatOfFileName(options.input) == MelodyFormat::Recording;
   return recording ? MaxRecordingFileBytes : MaxInputBytes;
 }
 
-InputFormat InputFormatOf(const ConvertOptions& options, std::string_view bytes) {
-  if (options.from) return *options.from;
-  if (const auto format = MelodyFormatOfFileName(options.input))
-    for (const auto& [input, melody] : MelodyInputs)
-      if (melody == *format) return input;
-  if (bytes.starts_with("MThd")) return InputFormat::Midi;
-  return InputFormat::Code;
+Expected<InputFormat, std::u16string> InputFormatOf(const ConvertOptions& options, std::string_view bytes) {
+  if (!options.from) return tonarik::InputFormatOf(options.input, bytes);
+  if (options.from->isCode())
+    if (std::optional<std::u16string> refused = CodeContentRefusal(bytes)) return Unexpected(std::move(*refused));
+  return *options.from;
 }
 
-std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, InputFormat format,
+std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, MelodyFormat format,
                                                 const std::string& bytes, std::ostream& err) {
   const std::string name = InputName(options.input);
   const auto fail = [&](const std::string& reason) {
     err << "tonarik-convert: " << name << ": " << reason << '\n';
     return std::nullopt;
   };
-  if (options.track && format != InputFormat::Midi && format != InputFormat::MusicXml && format != InputFormat::Mml)
+  if (options.track && format != MelodyFormat::Midi && format != MelodyFormat::MusicXml && format != MelodyFormat::Mml)
     return fail("--track は MIDI、MusicXML、MML のファイルにだけ使えます");
-  if (options.tune && format != InputFormat::Abc) return fail("--tune は ABC ファイルにだけ使えます");
+  if (options.tune && format != MelodyFormat::Abc) return fail("--tune は ABC ファイルにだけ使えます");
   // A recording's rhythm goes onto the grid of --tempo, else of the tempo
   // estimated from it.
   RecordingChoices recording;
   if (options.tempoBpm) recording.tempoBpm = *options.tempoBpm;
-  Expected<ImportedMelody, ImportFailure> melody =
-      ImportMelody(bytes, MelodyFormatOf(format), ImportChoices{ChooserOf(options), recording});
+  // A file of several with notes says which one was read.
+  std::u16string taken;
+  const MelodyChooser chooseAndSay = [&, choose = ChooserOf(options)](const MelodyChoices& choices) {
+    Expected<int, ImportFailure> number = choose(choices);
+    const auto withNotes = std::count_if(choices.choices.begin(), choices.choices.end(),
+                                         [](const MelodyChoice& choice) { return choice.noteCount > 0; });
+    if (number && withNotes > 1)
+      for (const MelodyChoice& choice : choices.choices)
+        if (choice.number == *number) taken = ChoiceTakenLine(choices.kind, choice);
+    return number;
+  };
+  Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, format, ImportChoices{chooseAndSay, recording});
   if (!melody) {
     const ImportFailure& failure = melody.error();
     if (!failure.textPlace) return fail(ToUtf8(failure.message));
@@ -92,8 +85,45 @@ std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, I
         << '\n';
     return std::nullopt;
   }
+  if (!taken.empty()) err << name << ": " << ToUtf8(taken) << '\n';
   for (const std::u16string& line : ReportLines(melody->report)) err << name << ": " << ToUtf8(line) << '\n';
   return std::move(melody).value();
+}
+
+bool ListInputChoices(const ConvertOptions& options, InputFormat format, const std::string& bytes, std::ostream& out,
+                      std::ostream& err) {
+  const std::string name = InputName(options.input);
+  if (format.isCode()) {
+    err << "tonarik-convert: " << name << ": --list はコードファイルには使えません（楽譜のファイルに使います）\n";
+    return false;
+  }
+  // The choices are taken as the import offers them, and the import stops there.
+  std::optional<MelodyChoices> listed;
+  const MelodyChooser list = [&](const MelodyChoices& choices) -> Expected<int, ImportFailure> {
+    listed = MelodyChoices{choices.kind, choices.choices, choices.proposed, {}};
+    return Unexpected(ImportFailure{{}, {}, {}, true});
+  };
+  const Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, *format.melody, list);
+  if (listed) {
+    bool any = false;
+    for (const MelodyChoice& choice : listed->choices)
+      if (choice.noteCount > 0) {
+        out << ToUtf8(ChoiceListLine(listed->kind, choice, choice.number == listed->proposed)) << '\n';
+        any = true;
+      }
+    if (!any) err << "tonarik-convert: " << name << ": 音符のあるものがありません\n";
+    return true;
+  }
+  if (!melody) {
+    const ImportFailure& failure = melody.error();
+    err << (failure.textPlace
+                ? name + ':' + std::to_string(failure.textPlace->line) + ':' + std::to_string(failure.textPlace->column)
+                : "tonarik-convert: " + name)
+        << ": " << ToUtf8(failure.message) << '\n';
+    return false;
+  }
+  err << "tonarik-convert: " << name << ": 旋律は一つだけで、選ぶものはありません\n";
+  return true;
 }
 
 }  // namespace tonarik::cli

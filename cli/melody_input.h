@@ -18,16 +18,23 @@ namespace tonarik::cli {
 // extension) is bounded by its ten minutes rather than its size.
 std::uintmax_t InputByteLimit(const ConvertOptions& options);
 
-// --from when given, else by the extension (.mid .midi .mml .rtttl), else
-// MIDI for bytes that start with "MThd", as the window takes them, else a
-// code file.
-InputFormat InputFormatOf(const ConvertOptions& options, std::string_view bytes);
+// --from when given, else as the window takes a file (InputFormatOf: by the
+// extension, else by the bytes). Else, or when bytes given as code are no
+// code, the one line that says what the input seems to be.
+Expected<InputFormat, std::u16string> InputFormatOf(const ConvertOptions& options, std::string_view bytes);
 
 // The melody in `bytes`, read from `options.input`, with the fitting's report on `err` line by
 // line as "NAME: line". Nothing when it cannot be read; the reason is then
 // on `err`, as "NAME:LINE:COLUMN: message" for a text melody and
 // "tonarik-convert: NAME: reason" otherwise.
-std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, InputFormat format,
+std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, MelodyFormat format,
                                                 const std::string& bytes, std::ostream& err);
+
+// --list: the tracks, parts or tunes of the melody in `bytes` with notes,
+// one line each on `out` (ChoiceListLine), the proposed one marked; a file
+// of one melody is said on `err`. False, with the reason on `err`, when the
+// file cannot be read or is a code file.
+bool ListInputChoices(const ConvertOptions& options, InputFormat format, const std::string& bytes, std::ostream& out,
+                      std::ostream& err);
 
 }  // namespace tonarik::cli

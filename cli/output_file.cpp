@@ -16,7 +16,7 @@
 #endif
 
 #include "atomic_file_writer.h"
-#include "audio_output.h"
+#include "audio_file_output.h"
 #include "code_file.h"
 #include "code_reader.h"
 #include "file_formats.h"
@@ -189,17 +189,6 @@ std::string OutputKindsText() {
     for (std::string_view extension : kind.extensions)
       extensions += (extensions.empty() ? "" : " ") + std::string(extension);
     text += (text.empty() ? "" : "、") + kind.shownName + "（" + extensions + "）";
-  }
-  return text;
-}
-
-std::string InputFormatsText() {
-  std::string text = "コード（.txt ほか）";
-  for (const auto& row : MelodyFormats) {
-    std::string extensions;
-    for (std::string_view extension : row.extensions)
-      extensions += (extensions.empty() ? "" : " ") + std::string(extension);
-    text += "、" + std::string(row.name) + "（" + extensions + "）";
   }
   return text;
 }

@@ -24,7 +24,6 @@ std::vector<std::string> OutputKindNameList();
 
 // "コード（.txt）、MIDI（.mid .midi）、…", for --help.
 std::string OutputKindsText();
-std::string InputFormatsText();
 
 // The melody's name in a score's title and on the printed sheet: --title,
 // else the input's name without its extension ("tonarik" for standard input).

@@ -41,7 +41,12 @@ Expected<RecordingAnalysis, std::string> AnalyseRecording(const MonoAudio& audio
     analysis.tempoBpm = EstimateTempo(onsets);
   }
   analysis.voice = VoiceOfSungNotes(analysis.notes, analysis.tempoBpm);
-  if (analysis.tempoEstimated) analysis.voice.warnings.push_back(u"テンポは録音の音の出だしから推定しました");
+  if (analysis.tempoEstimated) {
+    // The rhythm goes onto the estimate's own grid, but its fraction is
+    // noise to the user: the tempo is told and played as a whole number.
+    analysis.voice.tempoBpm = std::round(analysis.voice.tempoBpm);
+    analysis.voice.warnings.push_back(u"テンポは録音の音の出だしから推定しました");
+  }
   return analysis;
 }
 

@@ -50,6 +50,43 @@ std::vector<KeyPress> PressesOfCode(std::u16string_view code) {
   return presses;
 }
 
+EntryPresses EntryPressesAfter(const CodeNote& note, std::int32_t lastPitch) {
+  ComposedCode composed = ComposeEntries({&note, 1}, lastPitch == NoLastPitch, lastPitch);
+  EntryPresses entry{std::move(composed.text), {}, 0};
+  entry.presses = PressesOfCode(entry.code);
+  for (const KeyPress& press : entry.presses) entry.count += press.count;
+  return entry;
+}
+
+std::vector<int> EntryPressCounts(std::span<const CodeNote> notes, std::int32_t lastPitch) {
+  // An entry's presses depend on its note and the pitch before it only, so
+  // each pair is composed once: a few hundred compositions for any code.
+  constexpr int Pitches = 8, Sharps = 2, Registers = 3, Lengths = 8, LastPitches = NoLastPitch + 1;
+  std::vector<int> memo(static_cast<std::size_t>(Pitches * Sharps * Registers * Lengths * LastPitches), -1);
+  std::vector<int> counts;
+  counts.reserve(notes.size());
+  for (const CodeNote& note : notes) {
+    const bool inTables = note.pitchIndex >= 0 && note.pitchIndex < Pitches && note.sharpIndex >= 0 &&
+                          note.sharpIndex < Sharps && note.registerIndex >= 0 && note.registerIndex < Registers &&
+                          note.lengthIndex >= 0 && note.lengthIndex < Lengths && lastPitch >= 0 &&
+                          lastPitch < LastPitches;
+    if (!inTables) {
+      counts.push_back(EntryPressesAfter(note, lastPitch).count);
+      lastPitch = ComposeEntries({&note, 1}, false, lastPitch).lastPitch;
+    } else {
+      const auto slot = static_cast<std::size_t>(
+          (((lastPitch * Pitches + note.pitchIndex) * Sharps + note.sharpIndex) * Registers + note.registerIndex) *
+              Lengths +
+          note.lengthIndex);
+      if (memo[slot] < 0) memo[slot] = EntryPressesAfter(note, lastPitch).count;
+      counts.push_back(memo[slot]);
+      // A note of the tables leaves its own pitch for the next to follow.
+      lastPitch = note.pitchIndex;
+    }
+  }
+  return counts;
+}
+
 std::vector<EntryPresses> EntryPressesOf(std::span<const CodeNote> notes) {
   std::vector<EntryPresses> entries;
   entries.reserve(notes.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code_note.h"
+#include "note_composer.h"
 
 namespace tonarik {
 
@@ -42,6 +43,14 @@ std::vector<KeyPress> PressesOfCode(std::u16string_view code);
 // after the entry before, so a repeated pitch gets its → even where a hand
 // edit left it out: these are the keys the phone needs.
 std::vector<EntryPresses> EntryPressesOf(std::span<const CodeNote> notes);
+
+// One entry's presses, written as the composer writes it after an entry of
+// pitch `lastPitch` (NoLastPitch: the first entry of the code).
+EntryPresses EntryPressesAfter(const CodeNote& note, std::int32_t lastPitch);
+
+// The press counts of EntryPressesOf(notes), for notes that follow an entry
+// of pitch `lastPitch`, without writing each entry out.
+std::vector<int> EntryPressCounts(std::span<const CodeNote> notes, std::int32_t lastPitch);
 
 // Every press of `entries` together.
 std::int64_t TotalPresses(std::span<const EntryPresses> entries);

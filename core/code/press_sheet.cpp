@@ -11,7 +11,9 @@ namespace {
 constexpr std::u16string_view NameSeparator = u" ";
 constexpr std::u16string_view SummaryGap = u"　";
 constexpr std::u16string_view TempoLead = u"テンポ ";
-constexpr std::u16string_view EntriesUnit = u" 音符";
+constexpr std::u16string_view CountsOpen = u"（音符 ";
+constexpr std::u16string_view CountsBetween = u"・休符 ";
+constexpr std::u16string_view CountsClose = u"）";
 constexpr std::u16string_view PressesLead = u"押す回数 ";
 constexpr std::u16string_view PressesUnit = u" 回";
 constexpr std::u16string_view PageUnit = u" ページ";
@@ -61,12 +63,27 @@ std::u16string EntryName(const CodeNote& note) {
   return name;
 }
 
-std::u16string SheetSummary(int tempoBpm, std::int64_t entries, std::int64_t presses) {
+EntryCounts CountEntries(std::span<const CodeNote> notes) {
+  EntryCounts counts;
+  for (const CodeNote& note : notes) ++(note.pitchIndex == PitchRest ? counts.rests : counts.notes);
+  return counts;
+}
+
+std::u16string EntryCountText(EntryCounts counts) {
+  std::u16string text = DecimalText(counts.notes + counts.rests);
+  text += CountsOpen;
+  text += DecimalText(counts.notes);
+  text += CountsBetween;
+  text += DecimalText(counts.rests);
+  text += CountsClose;
+  return text;
+}
+
+std::u16string SheetSummary(int tempoBpm, EntryCounts entries, std::int64_t presses) {
   std::u16string text(TempoLead);
   text += DecimalText(tempoBpm);
   text += SummaryGap;
-  text += DecimalText(entries);
-  text += EntriesUnit;
+  text += EntryCountText(entries);
   text += SummaryGap;
   text += PressesLead;
   text += DecimalText(presses);

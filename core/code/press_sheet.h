@@ -46,8 +46,22 @@ std::vector<SheetRow> SheetRows(std::span<const CodeNote> notes);
 // typing guide names it (a sharp only where there is one).
 std::u16string EntryName(const CodeNote& note);
 
-// The line under the title: "テンポ 120　51 音符　押す回数 140 回".
-std::u16string SheetSummary(int tempoBpm, std::int64_t entries, std::int64_t presses);
+// How many of a code's entries are notes and how many rests.
+struct EntryCounts {
+  std::int64_t notes = 0;
+  std::int64_t rests = 0;
+
+  bool operator==(const EntryCounts&) const = default;
+};
+
+EntryCounts CountEntries(std::span<const CodeNote> notes);
+
+// "311（音符 197・休符 114）": the entries, then the notes and rests among
+// them, as the typing guide and the printed sheet both say it.
+std::u16string EntryCountText(EntryCounts counts);
+
+// The line under the title: "テンポ 120　51（音符 40・休符 11）　押す回数 140 回".
+std::u16string SheetSummary(int tempoBpm, EntryCounts entries, std::int64_t presses);
 
 // The title a sheet takes from its code file's name: the name without its
 // folders and its last extension ("/曲/さくら.txt" is "さくら"); a code

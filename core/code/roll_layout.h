@@ -30,6 +30,13 @@ struct RollLayout {
 // when none follows).
 RollLayout LayOutRoll(const CodeReading& reading);
 
+// `layout`, made for a reading whose entries first…first+before-1 have
+// become entries first…first+after-1 of `reading`, made to match it: those
+// items laid out again and the ones after them moved. How far they moved,
+// in sixteenths.
+std::int64_t UpdateRollLayout(RollLayout& layout, const CodeReading& reading, std::size_t first, std::size_t before,
+                              std::size_t after);
+
 // The index of the first item that ends after `time`, or the count when none
 // does: where drawing a view that starts at `time` begins.
 std::size_t FirstItemEndingAfter(const RollLayout& layout, std::int64_t time);

@@ -215,16 +215,4 @@ std::u16string ImportFailureLine(const ImportFailure& failure) {
   return PlaceText(failure.textPlace->line, failure.textPlace->column) + failure.message;
 }
 
-bool LooksLikeNoCodeText(std::string_view bytes) {
-  constexpr std::size_t Sample = 4096;
-  if (bytes.substr(0, 4) == "MThd") return true;
-  const std::string_view start = bytes.substr(0, Sample);
-  std::size_t control = 0;
-  for (const char c : start) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) ++control;
-  }
-  return control * 10 > start.size();
-}
-
 }  // namespace tonarik

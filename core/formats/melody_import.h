@@ -110,12 +110,6 @@ Expected<ImportedMelody, ImportFailure> ImportRecording(const MonoAudio& audio, 
 // A chooser that takes the proposed one, as an import without a question does.
 Expected<int, ImportFailure> TakeProposed(const MelodyChoices& choices);
 
-// Whether `bytes` are a score or other data rather than a code text: a
-// MIDI file's header, or more than a tenth of control bytes (other than
-// tab, line feed and carriage return) in the first 4 KiB, which no text
-// has. 開く asks before it fills the text box with them.
-bool LooksLikeNoCodeText(std::string_view bytes);
-
 // By the extension, of any case: .mid and .midi, .mml, .rtttl, .musicxml,
 // .xml and .mxl, .abc, and a recording's .wav .flac .ogg .mp3. A .txt may
 // be anything, so it names no format here.

@@ -1,13 +1,14 @@
 #pragma once
 // The melody taken from a read MIDI file, or from a file of parts: which
 // track or part a person would pick, and the one voice of a track (its
-// highest sounding note).
+// highest sounding note, in midi_track_voice.cpp).
 
 #include <vector>
 
 #include "melody_part.h"
 #include "melody_voice.h"
 #include "midi_reader.h"
+#include "tune_choice.h"
 
 namespace tonarik {
 
@@ -30,6 +31,16 @@ int MidiTrackToImport(const MidiSong& song);
 
 // The tracks that have notes, the ones a user can choose from.
 std::vector<MidiTrack> MidiTracksWithNotes(const MidiSong& song);
+
+// The track's notes that have a pitch: drum notes only when the track is all drums.
+std::vector<MidiNote> PitchedNotes(const MidiTrack& track);
+
+// The tracks with pitched notes, drums left out, measured against the song
+// for the choice of the tune.
+std::vector<TuneCandidate> MidiTrackCandidates(const MidiSong& song);
+
+// The same for the parts of a score or an MML file.
+std::vector<TuneCandidate> PartCandidates(const std::vector<MelodyPart>& parts);
 
 // The chosen track as one voice: the highest sounding note at each moment.
 MelodyVoice MidiTrackVoice(const MidiSong& song, int trackNumber);

@@ -118,100 +118,140 @@ std::u16string NameText(std::string_view bytes) {
   return out;
 }
 
-// One MTrk chunk into `track`; tempo changes go to the song, wherever they are.
-void ReadTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong) {
-  const std::u16string truncated = u"トラック " + DecimalText(track.number) + u" が途中で切れています";
-  std::array<long long, 16 * 128> heldSince;  // tick of the sounding note-on, -1 when none
-  heldSince.fill(-1);
+// One MTrk chunk into `track`, event by event; tempo changes go to the
+// song, wherever they are.
+class TrackReader {
+ public:
+  TrackReader(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong)
+      : m_c(c), m_track(track), m_tempos(tempos), m_notesInSong(notesInSong) {
+    m_heldSince.fill(-1);
+  }
+
+  void read() {
+    while (!m_c.atEnd()) {
+      m_tick += m_c.variableLength(u"イベントの時間");
+      const std::size_t eventOffset = m_c.offset();
+      const std::uint8_t status = m_c.peek(u"イベント");
+      if (status == 0xFF) {
+        if (!metaEvent()) break;
+      } else if (status == 0xF0 || status == 0xF7) {
+        systemExclusive();
+      } else {
+        channelEvent(channelStatus(status, eventOffset), eventOffset);
+      }
+    }
+    finish();
+  }
+
+ private:
+  // A meta event: the track's first name, a tempo; false at the end of the
+  // track, after which whatever follows in the chunk is not part of it.
+  bool metaEvent() {
+    m_c.byte(u"イベント");
+    const std::uint8_t type = m_c.byte(u"メタイベントの種類");
+    const std::uint32_t length = m_c.variableLength(u"メタイベントの長さ");
+    const std::string_view data = m_c.take(length, u"メタイベントの中身");
+    if (type == 0x2F) return false;
+    if (type == 0x03 && !m_nameSeen) {
+      m_track.name = NameText(data);
+      m_nameSeen = true;
+    } else if (type == 0x51 && data.size() >= 3) {
+      const std::uint32_t microsPerQuarter = (static_cast<std::uint32_t>(static_cast<std::uint8_t>(data[0])) << 16) |
+                                             (static_cast<std::uint32_t>(static_cast<std::uint8_t>(data[1])) << 8) |
+                                             static_cast<std::uint8_t>(data[2]);
+      if (microsPerQuarter > 0) m_tempos.push_back(MidiTempoChange{m_tick, 60'000'000.0 / microsPerQuarter});
+    }
+    return true;
+  }
+
+  void systemExclusive() {
+    m_c.byte(u"イベント");
+    const std::uint32_t length = m_c.variableLength(u"システムエクスクルーシブの長さ");
+    m_c.take(length, u"システムエクスクルーシブの中身");
+  }
+
+  // The status of a channel event: its own byte, or the running status.
   // Kept across meta and system-exclusive events: the standard cancels it
   // there, but writers that rely on it exist and nothing else could be meant.
-  std::uint8_t runningStatus = 0;
-  long long tick = 0;
-  int held = 0;
-  bool programSeen = false;
-  bool nameSeen = false;
-
-  const auto endNote = [&](int channel, int pitch, long long at, std::size_t where) {
-    long long& since = heldSince[static_cast<std::size_t>(channel * 128 + pitch)];
-    if (since < 0) return;  // a note-off for a note that is not sounding
-    if (notesInSong == MaxNotes)
-      fail(u"音符が多すぎます", where,
-           u"読める音符は " + DecimalText(static_cast<long long>(MaxNotes)) + u" 個までです");
-    ++notesInSong;
-    track.notes.push_back(MidiNote{pitch, channel, since, at});
-    since = -1;
-    --held;
-  };
-
-  while (!c.atEnd()) {
-    tick += c.variableLength(u"イベントの時間");
-    const std::size_t eventOffset = c.offset();
-    std::uint8_t status = c.peek(u"イベント");
-    if (status == 0xFF) {
-      c.byte(u"イベント");
-      const std::uint8_t type = c.byte(u"メタイベントの種類");
-      const std::uint32_t length = c.variableLength(u"メタイベントの長さ");
-      const std::string_view data = c.take(length, u"メタイベントの中身");
-      if (type == 0x2F) break;  // end of track: whatever follows in the chunk is not part of it
-      if (type == 0x03 && !nameSeen) {
-        track.name = NameText(data);
-        nameSeen = true;
-      } else if (type == 0x51 && data.size() >= 3) {
-        const std::uint32_t microsPerQuarter = (static_cast<std::uint32_t>(static_cast<std::uint8_t>(data[0])) << 16) |
-                                               (static_cast<std::uint32_t>(static_cast<std::uint8_t>(data[1])) << 8) |
-                                               static_cast<std::uint8_t>(data[2]);
-        if (microsPerQuarter > 0) tempos.push_back(MidiTempoChange{tick, 60'000'000.0 / microsPerQuarter});
-      }
-      continue;
-    }
-    if (status == 0xF0 || status == 0xF7) {
-      c.byte(u"イベント");
-      const std::uint32_t length = c.variableLength(u"システムエクスクルーシブの長さ");
-      c.take(length, u"システムエクスクルーシブの中身");
-      continue;
-    }
+  std::uint8_t channelStatus(std::uint8_t status, std::size_t eventOffset) {
     if (status > 0xF0)
       fail(u"MIDI ファイルにないイベントです", eventOffset, u"ステータスバイト " + DecimalText(status));
     if (status >= 0x80) {
-      c.byte(u"イベント");
-      runningStatus = status;
-    } else if (runningStatus == 0) {
-      fail(u"ステータスバイトがありません", eventOffset, u"前のイベントがないのでランニングステータスが使えません");
-    } else {
-      status = runningStatus;
+      m_c.byte(u"イベント");
+      m_runningStatus = status;
+      return status;
     }
-    const auto dataByte = [&] {
-      const std::size_t where = c.offset();
-      const std::uint8_t b = c.byte(u"イベントのデータ");
-      if (b >= 0x80) fail(u"イベントのデータが足りません", where, u"0-127 のデータバイトが必要です");
-      return static_cast<int>(b);
-    };
+    if (m_runningStatus == 0)
+      fail(u"ステータスバイトがありません", eventOffset, u"前のイベントがないのでランニングステータスが使えません");
+    return m_runningStatus;
+  }
+
+  int dataByte() {
+    const std::size_t where = m_c.offset();
+    const std::uint8_t b = m_c.byte(u"イベントのデータ");
+    if (b >= 0x80) fail(u"イベントのデータが足りません", where, u"0-127 のデータバイトが必要です");
+    return static_cast<int>(b);
+  }
+
+  // Notes on and off, and the track's first program outside the drums.
+  void channelEvent(std::uint8_t status, std::size_t eventOffset) {
     const int kind = status & 0xF0;
     const int channel = status & 0x0F;
     const int first = dataByte();
     const int second = (kind == 0xC0 || kind == 0xD0) ? 0 : dataByte();
     if (kind == 0x90 && second > 0) {
       // The same pitch struck again while it sounds: the first one ends here.
-      endNote(channel, first, tick, eventOffset);
-      heldSince[static_cast<std::size_t>(channel * 128 + first)] = tick;
-      ++held;
+      endNote(channel, first, m_tick, eventOffset);
+      m_heldSince[static_cast<std::size_t>(channel * 128 + first)] = m_tick;
+      ++m_held;
     } else if (kind == 0x80 || kind == 0x90) {
-      endNote(channel, first, tick, eventOffset);
-    } else if (kind == 0xC0 && !programSeen && channel != MidiDrumChannel) {
-      track.instrument = std::u16string(GeneralMidiProgramNames[static_cast<std::size_t>(first)]);
-      programSeen = true;
+      endNote(channel, first, m_tick, eventOffset);
+    } else if (kind == 0xC0 && !m_programSeen && channel != MidiDrumChannel) {
+      m_track.instrument = std::u16string(GeneralMidiProgramNames[static_cast<std::size_t>(first)]);
+      m_programSeen = true;
     }
   }
-  // Notes still on when the track ends stop at its last tick.
-  for (int channel = 0; channel < 16 && held > 0; ++channel)
-    for (int pitch = 0; pitch < 128; ++pitch) endNote(channel, pitch, tick, c.offset());
 
-  std::stable_sort(track.notes.begin(), track.notes.end(), [](const MidiNote& a, const MidiNote& b) {
-    if (a.onTick != b.onTick) return a.onTick < b.onTick;
-    return a.pitch != b.pitch ? a.pitch < b.pitch : a.channel < b.channel;
-  });
-  track.drums = !track.notes.empty() && std::all_of(track.notes.begin(), track.notes.end(),
-                                                    [](const MidiNote& n) { return n.channel == MidiDrumChannel; });
+  void endNote(int channel, int pitch, long long at, std::size_t where) {
+    long long& since = m_heldSince[static_cast<std::size_t>(channel * 128 + pitch)];
+    if (since < 0) return;  // a note-off for a note that is not sounding
+    if (m_notesInSong == MaxNotes)
+      fail(u"音符が多すぎます", where,
+           u"読める音符は " + DecimalText(static_cast<long long>(MaxNotes)) + u" 個までです");
+    ++m_notesInSong;
+    m_track.notes.push_back(MidiNote{pitch, channel, since, at});
+    since = -1;
+    --m_held;
+  }
+
+  // Notes still on when the track ends stop at its last tick; the notes in
+  // the order they start.
+  void finish() {
+    for (int channel = 0; channel < 16 && m_held > 0; ++channel)
+      for (int pitch = 0; pitch < 128; ++pitch) endNote(channel, pitch, m_tick, m_c.offset());
+    std::stable_sort(m_track.notes.begin(), m_track.notes.end(), [](const MidiNote& a, const MidiNote& b) {
+      if (a.onTick != b.onTick) return a.onTick < b.onTick;
+      return a.pitch != b.pitch ? a.pitch < b.pitch : a.channel < b.channel;
+    });
+    m_track.drums =
+        !m_track.notes.empty() && std::all_of(m_track.notes.begin(), m_track.notes.end(),
+                                              [](const MidiNote& n) { return n.channel == MidiDrumChannel; });
+  }
+
+  Cursor& m_c;
+  MidiTrack& m_track;
+  std::vector<MidiTempoChange>& m_tempos;
+  std::size_t& m_notesInSong;
+  std::array<long long, 16 * 128> m_heldSince;  // tick of the sounding note-on, -1 when none
+  std::uint8_t m_runningStatus = 0;
+  long long m_tick = 0;
+  int m_held = 0;
+  bool m_programSeen = false;
+  bool m_nameSeen = false;
+};
+
+void ReadTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong) {
+  TrackReader(c, track, tempos, notesInSong).read();
 }
 
 MidiSong ReadSong(std::string_view bytes) {

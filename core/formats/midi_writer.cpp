@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "timbres.h"
 #include "utf8.h"
 
 namespace tonarik {
@@ -71,22 +72,6 @@ class TrackEvents {
 
 }  // namespace
 
-// The lead sounds of General MIDI stand for the timbres where one fits: the
-// square is Lead 1 (square); the triangle, whose upper harmonics fall away
-// fast, is Lead 3 (calliope), the soft hollow lead; a sine has no lead of its
-// own and is the Ocarina, the nearest to a pure tone.
-int GeneralMidiProgram(Waveform timbre) {
-  switch (timbre) {
-    case Waveform::Square:
-      return 80;
-    case Waveform::Triangle:
-      return 82;
-    case Waveform::Sine:
-      return 79;
-  }
-  return 80;
-}
-
 ScoreFile WriteMidi(std::span<const CodeNote> notes, const ScoreSettings& settings) {
   TrackEvents track;
   if (!settings.title.empty()) {
@@ -101,7 +86,7 @@ ScoreFile WriteMidi(std::span<const CodeNote> notes, const ScoreSettings& settin
   track.meta(Tempo, tempo);
   track.at(0);
   track.bytes({static_cast<std::uint8_t>(ProgramChange | Channel),
-               static_cast<std::uint8_t>(GeneralMidiProgram(settings.timbre))});
+               static_cast<std::uint8_t>(TimbreOf(settings.timbre).generalMidiProgram)});
 
   std::uint64_t tick = 0;
   for (const CodeNote& note : notes) {

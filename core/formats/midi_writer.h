@@ -14,7 +14,4 @@ namespace tonarik {
 // time between notes. Nothing needs changing, so the report stays empty.
 ScoreFile WriteMidi(std::span<const CodeNote> notes, const ScoreSettings& settings);
 
-// The General MIDI program (0-127) that sounds most like a timbre.
-int GeneralMidiProgram(Waveform timbre);
-
 }  // namespace tonarik

@@ -11,7 +11,10 @@
 // and any other command are skipped with one warning for each command.
 // Comments: a line starting with # or //, and /* … */ anywhere. Parts are
 // separated by ";", each from the defaults (o4, l4), all at the first tempo
-// found. Letters of either case; blanks and line breaks anywhere.
+// found; or written on consecutive lines, a blank line starting the next
+// block of the same parts (mml_voice_lines.h), each line going on with its
+// part's settings. Up to 1000 parts are read, with a warning past them.
+// Letters of either case; blanks and line breaks anywhere.
 
 #include <string_view>
 #include <vector>

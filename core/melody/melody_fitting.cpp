@@ -14,9 +14,9 @@
 namespace tonarik {
 namespace {
 
-constexpr int LowestPitch = 48;   // C3, the lowest of 低音域
-constexpr int HighestPitch = 83;  // B5, the highest of 高音域
-constexpr double MiddleOfRange = (LowestPitch + HighestPitch) / 2.0;
+constexpr int LowestPitch = 48;                  // C3, the lowest of 低音域
+constexpr int HighestPitch = 83;                 // B5, the highest of 高音域
+constexpr double MiddleOfMiddleRegister = 65.5;  // between 中音域のファ and ファ#
 constexpr int SixteenthsPerBeat = 4;
 constexpr double SixteenthBeats = 0.25;
 
@@ -36,14 +36,15 @@ bool InRange(int pitch) { return pitch >= LowestPitch && pitch <= HighestPitch; 
 // of the note below, E♯ as F and so on.
 CodeNote CodeNoteOf(int pitch, std::int16_t lengthIndex) { return NoteAtSemitone(pitch - LowestPitch, lengthIndex); }
 
-// The whole-octave move that puts the most notes in C3-B5; among equal
-// counts the smallest move, and between an equal move up and down the one
-// that brings the melody nearer the middle of the range.
+// The whole-octave move that puts the most notes in C3-B5: none where the
+// melody fits as written, since its registers are then its maker's; else,
+// among the moves that fit as many, the one that centres the melody (the
+// middle of its lowest and highest notes that fit) nearest the middle of 中音域,
+// where a melody that fits in more than one octave sounds best: a simple
+// tune written in a low octave lands there rather than in 低音域. Between
+// equally near moves the smaller.
 int BestOctaveMove(const std::vector<VoiceNote>& notes) {
   if (notes.empty()) return 0;
-  double sum = 0;
-  for (const VoiceNote& note : notes) sum += note.midiPitch;
-  const double mean = sum / static_cast<double>(notes.size());
   int best = 0;
   std::size_t bestCount = 0;
   double bestDistance = 0;
@@ -51,10 +52,18 @@ int BestOctaveMove(const std::vector<VoiceNote>& notes) {
     for (int sign : {1, -1}) {
       const int candidate = move * sign;
       std::size_t count = 0;
-      for (const VoiceNote& note : notes) count += InRange(note.midiPitch + 12 * candidate) ? 1 : 0;
-      const double distance = std::abs(mean + 12 * candidate - MiddleOfRange);
-      if (count > bestCount ||
-          (count == bestCount && std::abs(candidate) == std::abs(best) && distance < bestDistance)) {
+      int lowest = HighestPitch;
+      int highest = LowestPitch;
+      for (const VoiceNote& note : notes) {
+        const int pitch = note.midiPitch + 12 * candidate;
+        if (!InRange(pitch)) continue;
+        ++count;
+        lowest = std::min(lowest, pitch);
+        highest = std::max(highest, pitch);
+      }
+      const double distance = std::abs((lowest + highest) / 2.0 - MiddleOfMiddleRegister);
+      const bool asWritten = best == 0 && bestCount == notes.size();
+      if (count > bestCount || (count == bestCount && count > 0 && !asWritten && distance < bestDistance)) {
         best = candidate;
         bestCount = count;
         bestDistance = distance;

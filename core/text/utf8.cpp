@@ -56,6 +56,86 @@ std::size_t Utf8UnitCount(std::string_view bytes) {
   return units;
 }
 
+// What a lead byte says of its sequence: its length (0: the byte starts
+// none), the range of the second byte, so that overlong forms, surrogates
+// and values past U+10FFFF are refused, and the lead's own bits of the value.
+struct Utf8Lead {
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  char32_t bits = 0;
+};
+
+constexpr Utf8Lead LeadOf(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF, char32_t{b} & 0x1F};
+  if (b >= 0xE0 && b <= 0xEF)
+    return {3, static_cast<unsigned char>(b == 0xE0 ? 0xA0 : 0x80), static_cast<unsigned char>(b == 0xED ? 0x9F : 0xBF),
+            char32_t{b} & 0x0F};
+  if (b >= 0xF0 && b <= 0xF4)
+    return {4, static_cast<unsigned char>(b == 0xF0 ? 0x90 : 0x80), static_cast<unsigned char>(b == 0xF4 ? 0x8F : 0xBF),
+            char32_t{b} & 0x07};
+  return {};
+}
+
+// Most of a Japanese text: a whole three-byte sequence whose second byte may
+// be any continuation (a lead other than E0 and ED). Its unit, or 0.
+inline char16_t CommonThreeByteAt(std::string_view bytes, std::size_t i) {
+  const auto b = static_cast<unsigned char>(bytes[i]);
+  if (b < 0xE1 || b == 0xED || b > 0xEF || i + 2 >= bytes.size()) return 0;
+  const auto second = static_cast<unsigned char>(bytes[i + 1]);
+  const auto third = static_cast<unsigned char>(bytes[i + 2]);
+  if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
+  return static_cast<char16_t>(((b & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F));
+}
+
+// The sequence that starts at `i`: the bytes it takes, and its value when
+// it is whole. A malformed one takes its lead and the continuations that
+// fitted, so reading goes on at the first byte that did not.
+struct Utf8Sequence {
+  std::size_t taken = 1;
+  bool whole = false;
+  char32_t value = 0;
+};
+
+inline Utf8Sequence SequenceAt(std::string_view bytes, std::size_t i) {
+  const Utf8Lead lead = LeadOf(static_cast<unsigned char>(bytes[i]));
+  Utf8Sequence sequence{1, lead.length != 0, lead.bits};
+  for (; sequence.whole && sequence.taken < lead.length; ++sequence.taken) {
+    if (i + sequence.taken >= bytes.size()) return {sequence.taken, false, 0};
+    const auto next = static_cast<unsigned char>(bytes[i + sequence.taken]);
+    const bool inRange = sequence.taken == 1 ? (next >= lead.low && next <= lead.high) : (next & 0xC0) == 0x80;
+    if (!inRange) return {sequence.taken, false, 0};
+    sequence.value = (sequence.value << 6) | (next & 0x3F);
+  }
+  return sequence;
+}
+
+// A code point as one unit or a surrogate pair at `next`; the place after it.
+inline char16_t* WriteUtf16(char32_t c, char16_t* next) {
+  if (c <= 0xFFFF) {
+    *next++ = static_cast<char16_t>(c);
+    return next;
+  }
+  c -= 0x10000;
+  *next++ = static_cast<char16_t>(0xD800 + (c >> 10));
+  *next++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  return next;
+}
+
+// U+FFFD for a malformed sequence, counted. Only a stray continuation byte
+// (`lead` below C0), which starts no character, needs a unit the count of
+// units left out: the room grows by one for it.
+char16_t* WriteReplacement(DecodedText& out, char16_t* next, unsigned char lead) {
+  if (lead < 0xC0) {
+    const std::size_t written = static_cast<std::size_t>(next - out.text.data());
+    out.text.resize(out.text.size() + 1);
+    next = out.text.data() + written;
+  }
+  *next++ = static_cast<char16_t>(Replacement);
+  ++out.invalidSequences;
+  return next;
+}
+
 }  // namespace
 
 std::string ToUtf8(std::u16string_view text) {
@@ -79,11 +159,9 @@ DecodedText FromUtf8(std::string_view bytes) {
   DecodedText out;
   // As many units as characters start (two for one past U+FFFF): room for
   // exactly the text of valid UTF-8, not for a unit per byte.
-  std::size_t units = Utf8UnitCount(bytes);
+  out.text.resize(Utf8UnitCount(bytes));
   // Written through a pointer into room sized once: an append per unit
-  // would check the room every time. Only a stray continuation byte, which
-  // starts no character, needs a unit the count left out.
-  out.text.resize(units);
+  // would check the room every time.
   char16_t* next = out.text.data();
   std::size_t i = 0;
   while (i < bytes.size()) {
@@ -91,70 +169,14 @@ DecodedText FromUtf8(std::string_view bytes) {
     if (b < 0x80) {
       *next++ = static_cast<char16_t>(b);
       ++i;
-      continue;
-    }
-    // Most of a Japanese text: a whole three-byte sequence whose second
-    // byte may be any continuation (not after E0 or ED).
-    if (b >= 0xE1 && b != 0xED && b <= 0xEF && i + 2 < bytes.size()) {
-      const auto second = static_cast<unsigned char>(bytes[i + 1]);
-      const auto third = static_cast<unsigned char>(bytes[i + 2]);
-      if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
-        *next++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F));
-        i += 3;
-        continue;
-      }
-    }
-    // The lead byte gives the length and the range of the second byte, so
-    // overlong forms, surrogates and values past U+10FFFF are refused.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t c = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-      c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      c = b & 0x0F;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      c = b & 0x07;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    }
-    std::size_t taken = 1;
-    bool whole = length != 0;
-    while (whole && taken < length) {
-      if (i + taken >= bytes.size()) {
-        whole = false;
-        break;
-      }
-      const auto next = static_cast<unsigned char>(bytes[i + taken]);
-      const bool inRange = taken == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
-      if (!inRange) {
-        whole = false;
-        break;
-      }
-      c = (c << 6) | (next & 0x3F);
-      ++taken;
-    }
-    if (whole && c > 0xFFFF) {
-      c -= 0x10000;
-      *next++ = static_cast<char16_t>(0xD800 + (c >> 10));
-      *next++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else if (whole) {
-      *next++ = static_cast<char16_t>(c);
+    } else if (const char16_t common = CommonThreeByteAt(bytes, i)) {
+      *next++ = common;
+      i += 3;
     } else {
-      if (b < 0xC0) {
-        const std::size_t written = static_cast<std::size_t>(next - out.text.data());
-        out.text.resize(out.text.size() + 1);
-        next = out.text.data() + written;
-      }
-      *next++ = static_cast<char16_t>(Replacement);
-      ++out.invalidSequences;
+      const Utf8Sequence sequence = SequenceAt(bytes, i);
+      next = sequence.whole ? WriteUtf16(sequence.value, next) : WriteReplacement(out, next, b);
+      i += sequence.taken;
     }
-    i += taken;
   }
   out.text.resize(static_cast<std::size_t>(next - out.text.data()));
   return out;
@@ -180,27 +202,13 @@ bool IsWellFormedUtf8(std::string_view bytes) {
       ++i;
       continue;
     }
-    // The lead byte gives the length and the range of the second byte, as
-    // in FromUtf8: no overlong forms, surrogates or values past U+10FFFF.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i < length || data[i + 1] < low || data[i + 1] > high) return false;
-    for (std::size_t k = 2; k < length; ++k)
+    // The lead byte's rule, as FromUtf8 reads it.
+    const Utf8Lead lead = LeadOf(b);
+    if (lead.length == 0) return false;
+    if (size - i < lead.length || data[i + 1] < lead.low || data[i + 1] > lead.high) return false;
+    for (std::size_t k = 2; k < lead.length; ++k)
       if ((data[i + k] & 0xC0) != 0x80) return false;
-    i += length;
+    i += lead.length;
   }
   return true;
 }

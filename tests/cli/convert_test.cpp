@@ -143,6 +143,28 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"VerifyNoRecording", "", "--verify none.wav good.txt", "", 2, "", "tonarik-convert: none.wav: "},
         ToolCase{"VerifyOneInput", "", "--verify good.txt", "", 2, "",
                  "tonarik-convert: 使い方の誤り: --verify には録音とコードファイルの二つを指定してください"},
+        // The tracks with notes, the proposed one marked, ranges by the
+        // phone's registers where they lie within them.
+        ToolCase{"ListTracks", "cp '" TONARIK_FIXTURES_DIR "/midi/openmsx_chuggachugga.mid' song.mid",
+                 "--list song.mid", "", 0,
+                 "  トラック 2\tStaff\tミュート・ギター\t96 音符\tラ2〜低音域のソ\n"
+                 "  トラック 3\tStaff-1\tドラム\t137 音符\tミ1〜低音域のラ\n"
+                 "  トラック 4\tStaff-2\tオーケストラ・ヒット\t8 音符\t中音域のソ〜中音域のラ\n"
+                 "  トラック 5\tStaff-3\tナイロン弦ギター\t9 音符\tソ1〜ラ1\n"
+                 "* トラック 6\tStaff-4\tシンセ・ベース1\t65 音符\t高音域のミ〜高音域のラ\n"
+                 "  トラック 7\tStaff-5\tオーバードライブ・ギター\t10 音符\t中音域のラ〜高音域のミ\n",
+                 ""},
+        ToolCase{"ListParts", "printf 'c e g;>c d' > a.mml", "--list a.mml", "", 0,
+                 "  パート 1\t\t\t3 音符\t中音域のド〜中音域のソ\n* パート 2\t\t\t2 音符\t高音域のド〜高音域のレ\n",
+                 ""},
+        ToolCase{"ListOfNoNotes", "printf 'r;r' > a.mml", "--list a.mml", "", 0, "",
+                 "tonarik-convert: a.mml: 音符のあるものがありません\n"},
+        ToolCase{"ListOfOneMelody", "printf 'x:o=4:c' > a.rtttl", "--list a.rtttl", "", 0, "",
+                 "tonarik-convert: a.rtttl: 旋律は一つだけで、選ぶものはありません\n"},
+        ToolCase{"ListOfACodeFile", "", "--list good.txt", "", 2, "",
+                 "tonarik-convert: good.txt: --list はコードファイルには使えません（楽譜のファイルに使います）\n"},
+        ToolCase{"ListAlone", "", "--list --notes good.txt", "", 2, "",
+                 "tonarik-convert: 使い方の誤り: --list はほかの出力と一緒には使えません（--help で説明）\n"},
         ToolCase{"Keys", "", "--keys good.txt", "", 0,
                  "ド 中音域 #なし 4分\t1\n"
                  "ド 中音域 #なし 8分\t→ 1 *×2\n"
@@ -219,8 +241,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "hand.txt:2:1: ミとシのキーは3回までです\n", "tonarik-convert: missing.txt: "},
         ToolCase{"OversizedFile", "truncate -s 16777217 large.txt", "--notes large.txt", "", 2, "",
                  "tonarik-convert: large.txt: ファイルが大きすぎます（16 MiB まで）\n"},
-        ToolCase{"FileOfExactlyTheLimit", "truncate -s 16777216 large.txt", "--code large.txt", "", 0, "",
-                 "tonarik-convert: large.txt: 問題が "},
+        // What is no code is refused as what it seems to be; a .txt of another format goes to its reader.
+        ToolCase{"PdfIsRefused", "printf '%%PDF-1.4\\n1 0 obj' >sheet.pdf", "--notes sheet.pdf", "", 2, "",
+                 "tonarik-convert: sheet.pdf: PDF 文書のようです。コードでも、読める楽譜や録音でもありません\n"},
+        ToolCase{"DataIsRefusedEvenAsCode", "head -c 512 /dev/zero >data.bin", "--from code --check data.bin", "", 2,
+                 "", "tonarik-convert: data.bin: 文字ではないデータのようです。コードとしては読めません\n"},
+        ToolCase{"TextWithNoKeyIsRefused", "", "--check -", "Dear friend,\n", 2, "",
+                 "tonarik-convert: <stdin>: コードのキー（0～7、*、→）のない文章のようです。"
+                 "コードでも、読める楽譜や録音でもありません\n"},
+        ToolCase{"FileOfExactlyTheLimit", "{ printf 1; head -c 16777215 /dev/zero | tr '\\0' ' '; } >large.txt",
+                 "--code large.txt", "", 0, "1　　\n", ""},
         // Tidied, a dense 4 MiB code would be 20 MiB, more than the tool and the window open.
         ToolCase{"OutputTooLargeToOpenAgainIsRefused", "yes 12 | tr -d '\\n' | head -c 4194304 >dense.txt",
                  "-o out.txt dense.txt", "", 2, "",
@@ -248,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"ControlCharactersInAMissingNameAreEscaped", "", "--notes \"$(printf 'a\\tb\\033')\"", "", 2, "",
                  "tonarik-convert: a\\tb\\x1B: "},
         ToolCase{"FullStandardOutput", "", "--notes good.txt >/dev/full", "", 2, "",
-                 "tonarik-convert: 標準出力: 書き込めませんでした\n"}));
+                 "tonarik-convert: 標準出力: 書き込めませんでした\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolOutput, WritesWhatTheWindowSaves) {
   Folder folder;
@@ -298,7 +329,8 @@ TEST(ToolOutput, LongCodeGivesWhatTheWholeTextGives) {
 // A code read as it is written, past the limit: refused, and no file left.
 TEST(ToolOutput, EndlessInputIntoACodeFileWritesNothing) {
   Folder folder;
-  const Outcome run = folder.run("--input-encoding utf-8 -o out.txt - </dev/zero");
+  // The endless text comes through descriptor 3, past the fixture's own standard input.
+  const Outcome run = folder.run("--input-encoding utf-8 -o out.txt - 0<&3", {}, "yes 1 | 3<&0");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "tonarik-convert: <stdin>: ファイルが大きすぎます（16 MiB まで）\n");
   std::set<std::string> names;
@@ -432,6 +464,9 @@ TEST(ToolOutput, WritesTheMelodyAsSound) {
       {"-o song.flac --tempo 97 --wave triangle good.txt", "song.flac", 44100, 197'768},
       {"-o SONG.OPUS good.txt", "SONG.OPUS", 48000, 0},
       {"-o song.mp3 --wave SINE good.txt", "song.mp3", 44100, 0},
+      // --to names the format of a name without an extension.
+      {"-o song --to wav good.txt", "song", 44100, 159'863},
+      {"-o take --to flac good.txt", "take", 44100, 159'863},
   };
   Folder folder;
   for (const Row& row : rows) {
@@ -520,13 +555,22 @@ TEST(ToolScores, WritesWhatTheCoreWrites) {
 }
 
 // A file of no known extension that starts with MThd is MIDI, as in the window.
-TEST(ToolInputs, MidiIsKnownByItsFirstBytes) {
+// A name that says nothing, or .txt: the first bytes tell the format, as in the window.
+TEST(ToolInputs, FormatsAreKnownByTheirFirstBytes) {
   Folder folder;
   Write(folder.path() / "melody", ScoreOf(tonarik::ScoreFormat::Midi, {100, u"", tonarik::Waveform::Square}));
   const Outcome run = folder.run("--notes melody");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, WorkedExampleNotes.substr(0, WorkedExampleNotes.rfind("休 全")));  // the closing rests go
   EXPECT_NE(run.err.find("melody: テンポ: 100"), std::string::npos) << run.err;
+  for (const auto& [bytes, code] :
+       {std::pair{"Ring:o=4,b=80:e", "3　　\n"}, std::pair{"X:1\nL:1/4\nK:C\nE\n", "3　　\n"}}) {
+    Write(folder.path() / "ring.txt", bytes);
+    const Outcome ring = folder.run("--code ring.txt");
+    EXPECT_EQ(ring.status, 0) << bytes;
+    EXPECT_EQ(ring.out, code) << bytes;
+    EXPECT_NE(ring.err.find("ring.txt: 読み込んだ音符: 1\n"), std::string::npos) << ring.err;
+  }
 }
 
 TEST(ToolBatch, EachInputToTheFolderTheFailuresCountedAndTheWorstStatus) {
@@ -540,9 +584,14 @@ TEST(ToolBatch, EachInputToTheFolderTheFailuresCountedAndTheWorstStatus) {
             "tonarik-convert: missing.txt: ファイルまたはフォルダーがありません\n"
             "tonarik-convert: out/good.abc: この実行で good.txt から書き出したばかりなので上書きしません\n"
             "tonarik-convert: 2 個を書き出し、2 個は失敗しました\n");
-  const Outcome noFolder = folder.run("--to abc -O none good.txt");
-  EXPECT_EQ(noFolder.status, 2);
-  EXPECT_EQ(noFolder.err, "tonarik-convert: none: ファイルまたはフォルダーがありません\n");
+  // A folder not there yet is made; a file in its place is refused.
+  const Outcome newFolder = folder.run("--to abc -O new/deeper good.txt");
+  EXPECT_EQ(newFolder.status, 0) << newFolder.err;
+  EXPECT_EQ(ContentOf(folder.path() / "new" / "deeper" / "good.abc"),
+            ScoreOf(tonarik::ScoreFormat::Abc, {120, u"good", {}}));
+  const Outcome fileInItsPlace = folder.run("--to abc -O good.txt hand.txt");
+  EXPECT_EQ(fileInItsPlace.status, 2);
+  EXPECT_EQ(fileInItsPlace.err, "tonarik-convert: good.txt: 途中の名前がフォルダーではありません\n");
 }
 
 // A binary format is never poured onto a terminal; a text one is.
@@ -570,11 +619,13 @@ TEST(ToolHelp, IsJapaneseAndNamesEveryOption) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   for (const char* piece :
-       {"使い方: tonarik-convert", "--notes", "--check", "--code", "-o,--output", "--input-encoding", "--version",
-        "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title", "--verify",
+       {"使い方: tonarik-convert", "--notes", "--check", "--code", "--list", "-o,--output", "--input-encoding",
+        "--version", "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title", "--verify",
         "読める形式: コード（.txt ほか）、MIDI（.mid .midi）、MML（.mml）、RTTTL（.rtttl）",
         "書き出せる形式: コード（.txt）、MIDI（.mid .midi）、MusicXML（.musicxml .xml）", "iMelody（.imy）",
-        "ABC（.abc）", "MP3（.mp3）"}) {
+        "ABC（.abc）", "MP3（.mp3）",
+        // --from and --wave from their tables.
+        "code（コード）、midi（MIDI）", "MThd で始まれば MIDI", "square（矩形波、既定）、triangle（三角波）"}) {
     EXPECT_NE(run.out.find(piece), std::string::npos) << piece;
   }
 }

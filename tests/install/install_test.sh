@@ -13,10 +13,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The program named by the entry's Exec line, unquoted as a desktop does:
 # the value's own escapes first, then the quoting, which follows the shell's.
+# The field code %f at the end stands for the file a desktop opens with it.
 exec_of() {
   local line
   line=$(grep '^Exec=' "$1") || fail "$1 has no Exec line"
   line=${line#Exec=}
+  [ "${line% %f}" != "$line" ] || fail "Exec of $1 takes no file: $line"
+  line=${line% %f}
   line=${line//\\\\/\\}
   eval "set -- $line"
   [ $# -eq 1 ] || fail "Exec of $1 is not one program: $line"

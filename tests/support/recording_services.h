@@ -19,10 +19,11 @@
 #include <memory>
 
 #include "audio_input.h"
-#include "audio_output.h"
 #include "file_service.h"
 #include "print_service.h"
 #include "shell_service.h"
+#include "sound_output.h"
+#include "state_folder.h"
 #include "whole_file_writer.h"
 
 namespace tonarik::testing {
@@ -70,16 +71,17 @@ class RecordingFileService final : public FileService {
     if (whileReading) whileReading();
     return ReadWholeFile(path, maxBytes);
   }
-  std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) override {
+  Expected<Done, QString> writeFile(const QString& path, const QByteArray& bytes) override {
     writes.append({path, bytes});
-    if (writeError || !realWrites) return writeError;
+    if (writeError) return Unexpected(*writeError);
+    if (!realWrites) return Done{};
     return m_system->writeFile(path, bytes);
   }
   // Streamed content goes to the real file, so tests look at what an export
   // wrote; an injected writeError fails it before anything is written.
-  std::optional<QString> writeFileWith(const QString& path, const ContentWriter& write) override {
+  Expected<Done, QString> writeFileWith(const QString& path, const ContentWriter& write) override {
     streamedWrites.append(path);
-    if (writeError) return writeError;
+    if (writeError) return Unexpected(*writeError);
     return WriteWholeFileWith(path, write);
   }
 
@@ -202,6 +204,16 @@ class RecordingAudioInput final : public AudioInput {
 
  private:
   bool m_recording = false;
+};
+
+// The state folder at a place of the test's own.
+class FolderAt final : public StateFolder {
+ public:
+  explicit FolderAt(QString folder) : m_folder(std::move(folder)) {}
+  QString path() const override { return m_folder; }
+
+ private:
+  QString m_folder;
 };
 
 }  // namespace tonarik::testing

@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 
 const QString CancelText = QStringLiteral("キャンセル");
 const QString CancellingText = QStringLiteral("キャンセルしています…");
+const QString ProgressName = QStringLiteral("進み具合");
 const QString SecondsLeft = QStringLiteral("残り 約 %1 秒");
 const QString MinutesLeft = QStringLiteral("残り 約 %1 分");
 constexpr int PollMilliseconds = 100;
@@ -79,6 +81,11 @@ bool RunWithProgress(QWidget* parent, const QString& title, const QString& label
   BackgroundTask task;
   // A bar that moves to and fro until the work tells its first share.
   QProgressDialog dialog(label, CancelText, 0, 0, parent);
+  // A bar of its own, named for screen readers; it takes the dialog's range.
+  auto* bar = new QProgressBar(&dialog);
+  bar->setAccessibleName(ProgressName);
+  dialog.setBar(bar);
+  dialog.setRange(0, 0);
   dialog.setWindowTitle(title);
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setAutoClose(false);

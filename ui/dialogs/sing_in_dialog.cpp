@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "audio_input.h"
-#include "audio_output.h"
 #include "background_task.h"
 #include "code_note.h"
 #include "entry_composer.h"
@@ -21,6 +20,7 @@
 #include "note_tables.h"
 #include "recorded_melody.h"
 #include "recording_tempo.h"
+#include "sound_output.h"
 #include "tone_renderer.h"
 
 namespace tonarik {
@@ -40,6 +40,8 @@ const QString AnalysingLabel = QStringLiteral("録音を解析しています…
 const QString CancelledStatus = QStringLiteral("録音の解析をキャンセルしました。");
 const QString FoundStatus = QStringLiteral("%1 個の音符が見つかりました（テンポ %2%3）。取り込むでコードに加えます。");
 const QString EstimatedMark = QStringLiteral("、推定");
+const QString MeterName = QStringLiteral("入力の大きさ");
+const QString CodeViewName = QStringLiteral("聞き取ったコード");
 const QString InputStoppedStatus = QStringLiteral("録音が途中で止まりました（%1）。");
 
 constexpr int PollMilliseconds = 30;
@@ -69,10 +71,12 @@ SingInDialog::SingInDialog(AudioInput& input, AudioOutput& output, int tempoBpm,
   m_meter->setObjectName(QStringLiteral("levelMeter"));
   m_meter->setRange(0, static_cast<int>(-MeterFloorDb));
   m_meter->setTextVisible(false);
+  m_meter->setAccessibleName(MeterName);
   m_status->setObjectName(QStringLiteral("statusLabel"));
   m_status->setWordWrap(true);
   m_code->setObjectName(QStringLiteral("codeView"));
   m_code->setReadOnly(true);
+  m_code->setAccessibleName(CodeViewName);
   m_recordButton->setObjectName(QStringLiteral("recordButton"));
   m_stopButton->setObjectName(QStringLiteral("stopButton"));
   m_takeButton->setObjectName(QStringLiteral("takeButton"));

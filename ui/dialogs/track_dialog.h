@@ -27,16 +27,24 @@ class TrackDialog : public QDialog {
   // The number of the chosen track, part or tune; 0 when none is chosen.
   int chosenTrack() const;
 
+  // Whether the one of `number` is heard now: 試聴 becomes 停止 and a line
+  // says what plays, until it is told the sound is over (0).
+  void showPreviewPlaying(int number);
+
+  // The rows the list shows without scrolling, at the least.
+  static constexpr int RowsShown = 12;
+
  signals:
   // 試聴 was pressed with the one of `number` chosen.
   void previewRequested(int number);
+  // 停止 was pressed while a preview played.
+  void previewStopRequested();
 
  private:
   std::unique_ptr<Ui::TrackDialog> ui;
   std::vector<int> m_numbers;
+  MelodyChoiceKind m_kind;
+  int m_playing = 0;  // the number heard now, 0 when none
 };
-
-// "C4", "F#5": the note's name with A4 = 440 Hz in octave 4.
-QString MidiNoteName(int pitch);
 
 }  // namespace tonarik

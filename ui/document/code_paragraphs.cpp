@@ -122,6 +122,17 @@ QString CodeParagraphs::codeTextFrom(int from) const {
   return text;
 }
 
+QString CodeParagraphs::codeTextBetween(int from, int to) const {
+  QTextBlock block = m_document.findBlock(from);
+  if (!block.isValid() || to <= from) return {};
+  QString text = block.text().mid(from - block.position(), to - from);
+  for (block = block.next(); block.isValid() && block.position() <= to; block = block.next()) {
+    if (!continues(block)) text += QChar::ParagraphSeparator;
+    text += block.text().left(to - block.position());
+  }
+  return text;
+}
+
 QString CodeParagraphs::withoutJoins(QString text, int from) const {
   const int to = from + static_cast<int>(text.size());
   const auto first = std::lower_bound(m_joins.begin(), m_joins.end(), from);

@@ -28,12 +28,11 @@ namespace tonarik {
 
 // A paragraph longer than this is cut into pieces of about
 // ParagraphPieceCharacters. A press lays out the paragraph it appends to, so
-// its cost follows this bound, not the length of the line: a bare text box
-// spends 0.3 ms on a press into a paragraph of 1,000 characters and 2.4 ms
-// into one of 10,000 (bench/main_window_press_bench.cpp, BM_PressBareTextBox),
-// so a piece of 2,000 to 4,000 stays near a millisecond, and a line of
-// millions of characters is a few thousand paragraphs. Half the bound for a
-// piece leaves room to type before the next cut.
+// its cost follows this bound, not the length of the line (README.md,
+// "Benchmarks", a press into a bare text box against the paragraph's
+// length), and a line of millions of characters is a few thousand
+// paragraphs. Half the bound for a piece leaves room to type before the
+// next cut.
 inline constexpr int ParagraphMaxCharacters = 4000;
 inline constexpr int ParagraphPieceCharacters = ParagraphMaxCharacters / 2;
 
@@ -55,6 +54,9 @@ class CodeParagraphs final : public QObject {
   // The code text from document position `from` to the end, taken from the
   // paragraphs it spans only: as long as that stretch, however long the text.
   QString codeTextFrom(int from) const;
+  // The code text between document positions from and to, taken from the
+  // paragraphs they span only.
+  QString codeTextBetween(int from, int to) const;
 
   // The code offset of document position `position`.
   std::size_t codeOffset(int position) const;

@@ -1,17 +1,49 @@
 // Text1: a plain text box whose long lines are held as paragraphs of bounded length.
 #include "code_text_edit.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
+#include <array>
 
+#include "code_document.h"
 #include "code_paragraphs.h"
 
 namespace tonarik {
 namespace {
+
+// The names of the undo steps the text box makes.
+const QString TypingStep = QStringLiteral("入力");
+const QString PasteStep = QStringLiteral("貼り付け");
+const QString CutStep = QStringLiteral("切り取り");
+const QString DropStep = QStringLiteral("ドロップ");
+
+// Whether a key may change the text: what it types, and the keys that
+// delete, cut, paste or break a line. The moves and the copy are no edits.
+bool MayEdit(const QKeyEvent* event) {
+  static const std::array<QKeySequence::StandardKey, 10> editing{QKeySequence::Delete,
+                                                                 QKeySequence::Cut,
+                                                                 QKeySequence::Paste,
+                                                                 QKeySequence::DeleteStartOfWord,
+                                                                 QKeySequence::DeleteEndOfWord,
+                                                                 QKeySequence::DeleteEndOfLine,
+                                                                 QKeySequence::DeleteCompleteLine,
+                                                                 QKeySequence::InsertParagraphSeparator,
+                                                                 QKeySequence::InsertLineSeparator,
+                                                                 QKeySequence::Backspace};
+  if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) return true;
+  for (const auto key : editing)
+    if (event->matches(key)) return true;
+  const QString text = event->text();
+  return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\r' || text.front() == u'\t');
+}
 
 // The text of a selection as the clipboard carries it from a plain text
 // box: line breaks as LF, no-break spaces as plain ones.
@@ -42,7 +74,73 @@ void DropEmptyPiece(const QTextBlock& block) {
 
 CodeTextEdit::CodeTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
+void CodeTextEdit::showDocument(CodeDocument& document) {
+  // The look set on the text box (form1.ui) lives in its document.
+  const QTextOption option = this->document()->defaultTextOption();
+  const QFont font = this->document()->defaultFont();
+  m_document = &document;
+  QTextDocument& text = document.textDocument();
+  text.setDefaultTextOption(option);
+  text.setDefaultFont(font);
+  setDocument(&text);
+  connect(&document, &CodeDocument::cursorPlaced, this, &CodeTextEdit::cursorPlaced);
+  auto report = [this] { m_document->setCursor(textCursor()); };
+  connect(this, &QPlainTextEdit::cursorPositionChanged, &document, report);
+  connect(this, &QPlainTextEdit::selectionChanged, &document, report);
+  connect(&document, &CodeDocument::marksChanged, this, [this] { setExtraSelections(m_document->marks()); });
+  connect(&document, &CodeDocument::highlightChanged, this, [this](CodeDocument::Highlight kind, int entry) {
+    if (kind == CodeDocument::Highlight::Sounding && entry >= 0) scrollToEntry(entry);
+  });
+  m_document->setCursor(textCursor());
+}
+
+void CodeTextEdit::cursorPlaced() {
+  const QTextCursor& cursor = m_document->cursor();
+  if (cursor.anchor() != textCursor().anchor() || cursor.position() != textCursor().position()) setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+void CodeTextEdit::scrollToEntry(int entry) {
+  // The view moves, the text cursor stays where the user left it. A plain
+  // text box scrolls by lines, wrapped ones counted, and keeps every line's
+  // number; those off the screen have no place on it yet.
+  const int position = m_document->position(m_document->reading().entries[static_cast<std::size_t>(entry)].range.first);
+  const QTextBlock block = document()->findBlock(position);
+  const QTextLayout* layout = block.layout();
+  if (!block.isValid() || !layout || layout->lineCount() == 0) return;
+  const int line = block.firstLineNumber() + layout->lineForTextPosition(position - block.position()).lineNumber();
+  const int shownLines = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
+  QScrollBar& bar = *verticalScrollBar();
+  if (line < bar.value())
+    bar.setValue(line);
+  else if (line >= bar.value() + shownLines)
+    bar.setValue(line - shownLines + 1);
+}
+
+void CodeTextEdit::editAs(const QString& name, const std::function<void()>& change) {
+  if (!m_document) return change();
+  // Typing as a text box types: the characters typed one after another are
+  // one step; a paste or a cut is one of its own.
+  m_document->edit(name, [&](CodeDocument::Edit& edit) {
+    if (name != TypingStep) edit.beginCursorWrites();
+    change();
+  });
+}
+
 void CodeTextEdit::keyPressEvent(QKeyEvent* event) {
+  if (m_document && !isReadOnly()) {
+    // Undo and redo are the document's: its steps, its LastPitch. Ctrl+Y as
+    // well as the platform's own redo keys, as the 編集 menu shows it.
+    const bool controlY = event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier;
+    if (event->matches(QKeySequence::Undo)) return m_document->undo();
+    if (event->matches(QKeySequence::Redo) || controlY) return m_document->redo();
+    if (MayEdit(event))
+      return editAs(event->matches(QKeySequence::Cut) ? CutStep : TypingStep, [&] { keyEdit(event); });
+  }
+  keyEdit(event);
+}
+
+void CodeTextEdit::keyEdit(QKeyEvent* event) {
   if (!isReadOnly()) {
     const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
     if ((backspace && deleteAcrossJoin(true)) || (event->matches(QKeySequence::Delete) && deleteAcrossJoin(false)) ||
@@ -53,9 +151,7 @@ void CodeTextEdit::keyPressEvent(QKeyEvent* event) {
   }
   if (!isReadOnly() && event->matches(QKeySequence::DeleteStartOfWord)) stepOverJoin(true);
   if (!isReadOnly() && event->matches(QKeySequence::DeleteEndOfWord)) stepOverJoin(false);
-  const int revision = document()->revision();
   QPlainTextEdit::keyPressEvent(event);
-  if (document()->revision() != revision) cutTypedParagraph();
 }
 
 void CodeTextEdit::stepOverJoin(bool backward) {
@@ -73,9 +169,25 @@ void CodeTextEdit::stepOverJoin(bool backward) {
 }
 
 void CodeTextEdit::inputMethodEvent(QInputMethodEvent* event) {
-  const int revision = document()->revision();
-  QPlainTextEdit::inputMethodEvent(event);
-  if (document()->revision() != revision) cutTypedParagraph();
+  editAs(TypingStep, [&] { QPlainTextEdit::inputMethodEvent(event); });
+}
+
+void CodeTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu(event->pos());
+  if (m_document) {
+    for (QAction* action : menu->actions()) {
+      const bool undo = action->objectName() == QLatin1String("edit-undo");
+      if (!undo && action->objectName() != QLatin1String("edit-redo")) continue;
+      action->disconnect(SIGNAL(triggered(bool)));
+      connect(action, &QAction::triggered, m_document, undo ? &CodeDocument::undo : &CodeDocument::redo);
+    }
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void CodeTextEdit::dropEvent(QDropEvent* event) {
+  editAs(DropStep, [&] { QPlainTextEdit::dropEvent(event); });
 }
 
 bool CodeTextEdit::deleteAcrossJoin(bool backward) {
@@ -131,16 +243,6 @@ bool CodeTextEdit::breakLineAtJoin() {
   return true;
 }
 
-void CodeTextEdit::cutTypedParagraph() {
-  const QTextBlock block = textCursor().block();
-  if (block.length() - 1 <= ParagraphMaxCharacters) return;
-  QTextCursor cursor = textCursor();
-  const int typedAt = std::max(block.position(), cursor.position() - 1);
-  cursor.joinPreviousEditBlock();
-  CodeParagraphs::of(*document()).settle(typedAt, typedAt);
-  cursor.endEditBlock();
-}
-
 QMimeData* CodeTextEdit::createMimeDataFromSelection() const {
   const QTextCursor cursor = textCursor();
   const CodeParagraphs& paragraphs = CodeParagraphs::of(*document());
@@ -152,6 +254,10 @@ QMimeData* CodeTextEdit::createMimeDataFromSelection() const {
 }
 
 void CodeTextEdit::insertFromMimeData(const QMimeData* source) {
+  editAs(PasteStep, [&] { pasteCode(source); });
+}
+
+void CodeTextEdit::pasteCode(const QMimeData* source) {
   if (isReadOnly() || !source || !source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
   const QString text = source->text();
   QTextCursor cursor = textCursor();

@@ -27,6 +27,13 @@ std::optional<QString> TransposeEntries(CodeDocument& document, std::pair<int, i
 std::optional<QString> StepEntryLengths(CodeDocument& document, std::pair<int, int> entries, int steps,
                                         AfterEdit after);
 
+// Entries first…last replaced by `notes` as one undo step named `name`.
+void ReplaceEntries(CodeDocument& document, const QString& name, std::pair<int, int> entries,
+                    const std::vector<CodeNote>& notes, AfterEdit after);
+
+// The name of the undo step that changes the length of notes.
+QString LengthStepName();
+
 // The notes of entries first…last.
 std::vector<CodeNote> NotesOfEntries(const CodeDocument& document, std::pair<int, int> entries);
 

@@ -91,7 +91,7 @@ std::optional<QString> UnsavedCode::keep() {
   if (!m_changed && QFileInfo::exists(path)) return std::nullopt;
   if (!QDir().mkpath(m_folder.path()))
     return QStringLiteral("フォルダー %1 を作れませんでした。").arg(QDir::toNativeSeparators(m_folder.path()));
-  if (auto failure = WriteWholeFile(path, KeptCodeBytes({text, m_fileName}))) return failure;
+  if (auto written = WriteWholeFile(path, KeptCodeBytes({text, m_fileName})); !written) return written.error();
   m_changed = false;
   return std::nullopt;
 }

@@ -2,16 +2,15 @@
 #include "main_window.h"
 
 #include <QLayout>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include "choice_availability.h"
 #include "code_document.h"
-#include "code_paragraphs.h"
 #include "flat_bevel_style.h"
 #include "main_window_play_state.h"
 #include "note_tables.h"
 #include "print_service.h"
+#include "recent_files.h"
 #include "status_line.h"
 #include "steady_cursor.h"
 #include "ui_form1.h"
@@ -23,6 +22,9 @@ namespace {
 // The pitch and length lists use a 9.75 pt face; Designer stores whole
 // points only, so the fraction is given here.
 constexpr qreal ChoiceListPointSize = 9.75;
+
+// The undo step of a press of the enter button.
+const QString EnterStep = QStringLiteral("音符の追加");
 
 // Every entry goes to the end, so a control's positions are the table's
 // indexes.
@@ -55,42 +57,16 @@ void NameSeparator(QMenu& menu, const char* name) {
 
 }  // namespace
 
-void AppendCodePiece(QTextCursor& end, const QString& piece) {
-  // Placed inside the edit block, the cursor skips working out where it
-  // stands on the screen; outside it, Qt would lay out the whole paragraph
-  // for every piece.
-  end.beginEditBlock();
-  const int from = end.document()->characterCount() - 1;
-  end.setPosition(from);
-  end.insertText(piece);
-  // The last paragraph cut when it grew past the bound, in the same edit.
-  CodeParagraphs::of(*end.document()).settle(from, end.position());
-  end.endEditBlock();
-}
-
-void AppendCodePieces(QTextCursor& end, const std::vector<std::u16string>& pieces) {
-  // An empty edit block would still report a change of the text.
-  if (pieces.empty()) return;
-  end.beginEditBlock();
-  const int from = end.document()->characterCount() - 1;
-  end.setPosition(from);
-  for (const std::u16string& piece : pieces) end.insertText(QString::fromStdU16String(piece));
-  CodeParagraphs::of(*end.document()).settle(from, end.position());
-  end.endEditBlock();
-}
-
-bool IsCodeTextEmpty(const QTextDocument& document) { return document.isEmpty(); }
-
 MainWindow::MainWindow(ShellService& shell, FileService& files, QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::Form1>()), m_shell(shell), m_files(files),
       m_saveFileName(QStringLiteral("tonarik.txt")) {
   m_ui->setupUi(this);
   m_programTitle = windowTitle();
   m_status = new StatusLine(*m_ui->Label7);
-  m_document = new CodeDocument(*m_ui->Text1, this);
+  m_document = new CodeDocument(this);
+  m_ui->Text1->showDocument(*m_document);
   new SteadyCursor(*m_ui->Text1, this);
   connectActions();
-  m_codeTextEnd = QTextCursor(m_ui->Text1->document());
   UseChoiceListFont(*m_ui->List1);
   UseChoiceListFont(*m_ui->List2);
   NameSeparator(*m_ui->Fe, "br");
@@ -106,6 +82,7 @@ MainWindow::MainWindow(ShellService& shell, FileService& files, QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   fillChoiceBoxes();
   setUpPlayMenu();
+  acceptFileDrops();
   m_ui->Text1->setFocus();
 }
 
@@ -116,17 +93,23 @@ MainWindow::MainWindow(ShellService& shell, FileService& files, AudioOutput& aud
 
 // The window goes at every exit (終了, the close box, Alt+F4), after the
 // event loop: the last moment to keep the text.
-MainWindow::~MainWindow() { keepUnsavedCodeNow(); }
+MainWindow::~MainWindow() {
+  keepUnsavedCodeNow();
+  keepWindowPlaces();
+}
 
 void MainWindow::connectActions() {
   connect(m_ui->List1, &QListWidget::itemSelectionChanged, this, &MainWindow::choiceChanged);
   connect(m_ui->Command1, &QPushButton::clicked, this, &MainWindow::enterNote);
-  connect(m_ui->Text1, &QPlainTextEdit::textChanged, this, &MainWindow::codeTextChanged);
-  connect(m_ui->Text1->document(), &QTextDocument::modificationChanged, this, [this] { showCodeFileInTitle(); });
-  connect(m_document, &CodeDocument::lastPitchFollowed, this, [this](std::int32_t pitch) { m_lastPitch = pitch; });
+  connect(&m_document->textDocument(), &QTextDocument::modificationChanged, this, [this] { showCodeFileInTitle(); });
+  connect(m_document, &CodeDocument::changed, this, &MainWindow::stopSoundingOldText);
+  connect(m_document, &CodeDocument::undoStepsChanged, this, &MainWindow::showUndoSteps);
+  connect(m_ui->NewFile, &QAction::triggered, this, &MainWindow::newCode);
   connect(m_ui->Opn, &QAction::triggered, this, &MainWindow::openCodeFile);
   connect(m_ui->Imp, &QAction::triggered, this, &MainWindow::importMelody);
   connect(m_ui->Sve, &QAction::triggered, this, &MainWindow::saveCodeFile);
+  connect(m_ui->SaveAgain, &QAction::triggered, this, &MainWindow::saveCodeFileAgain);
+  connect(m_ui->RecentFiles, &QMenu::aboutToShow, this, &MainWindow::showRecentFiles);
   connect(m_ui->Exs, &QAction::triggered, this, &MainWindow::exportScore);
   connect(m_ui->Bye, &QAction::triggered, this, &MainWindow::quit);
   connect(m_ui->Und, &QAction::triggered, this, &MainWindow::undoEdit);
@@ -156,8 +139,9 @@ void MainWindow::fillChoiceBoxes() {
   AppendEntries(*m_ui->Combo2, RegisterTable);
   m_ui->Combo1->setCurrentIndex(0);
   m_ui->Combo2->setCurrentIndex(0);
-  m_lastPitch = NoLastPitch;
 }
+
+std::int32_t MainWindow::lastPitch() const { return m_document->lastPitch(); }
 
 NoteChoice MainWindow::currentNoteChoice() const {
   NoteChoice choice;
@@ -176,42 +160,28 @@ NoteChoice MainWindow::currentNoteChoice() const {
 
 void MainWindow::enterNote() {
   const int autoResetValue = m_ui->Check1->isChecked() ? 1 : 0;
-  const bool codeTextEmpty = IsCodeTextEmpty(*m_ui->Text1->document());
-  applyNoteEntry(ComposeNote(currentNoteChoice(), autoResetValue, codeTextEmpty, m_lastPitch));
+  applyNoteEntry(ComposeNote(currentNoteChoice(), autoResetValue, m_document->isEmpty(), m_document->lastPitch()));
 }
 
 void MainWindow::applyNoteEntry(const NoteEntry& entry) {
   m_ui->Label7->setText(QString::fromStdU16String(entry.status));
-  // The pieces go in as one edit, so the text box lays the text out once;
-  // the Change rule still sees each piece's own state, in order, as if each
-  // had been a change of its own.
-  const bool emptyBefore = IsCodeTextEmpty(*m_ui->Text1->document());
-  m_appendingPieces = true;
-  AppendCodePieces(m_codeTextEnd, entry.pieces);
-  m_appendingPieces = false;
-  m_lastPitch = LastPitchAfterAppendedPieces(emptyBefore, entry.pieces, m_lastPitch);
-  if (!entry.pieces.empty()) {
-    m_ui->Text1->setTextCursor(m_codeTextEnd);
-    m_ui->Text1->ensureCursorVisible();
-  }
+  // The pieces go in as one edit, so that the text box lays the text out
+  // once and one undo takes the whole note away.
+  QString code;
+  for (const std::u16string& piece : entry.pieces) code += QString::fromStdU16String(piece);
+  m_document->edit(EnterStep, [&](CodeDocument::Edit& edit) {
+    edit.append(code);
+    edit.setLastPitch(entry.lastPitch);
+    if (!code.isEmpty()) edit.moveCursorToEnd();
+  });
   if (entry.resetSemitone) m_ui->Combo1->setCurrentIndex(0);
   if (entry.resetRegister) m_ui->Combo2->setCurrentIndex(0);
-  m_lastPitch = entry.lastPitch;
 }
 
 void MainWindow::choiceChanged() {
   const ChoiceAvailability availability = ChoiceAvailabilityFor(static_cast<std::int16_t>(SelectedRow(*m_ui->List1)));
   m_ui->Combo1->setEnabled(availability.semitoneEnabled);
   m_ui->Combo2->setEnabled(availability.registerEnabled);
-}
-
-void MainWindow::codeTextChanged() {
-  // A press runs the rule for each of its pieces itself.
-  if (m_appendingPieces) return;
-  // Asked of the document rather than of a copy of the text, so that the
-  // rule's own share of a keystroke or an appended piece is the same however
-  // long the code is (the text box's layout of the paragraph is not).
-  m_lastPitch = LastPitchAfterTextChange(IsCodeTextEmpty(*m_ui->Text1->document()), m_lastPitch);
 }
 
 }  // namespace tonarik

@@ -1,7 +1,7 @@
 #pragma once
 // The main window. It reads the choice boxes, hands them to the note-coding
-// core and applies what comes back; it owns the last pitch and the save
-// dialog's remembered file name.
+// core and applies what comes back; it owns the code document (which keeps
+// the last pitch) and the save dialog's remembered file name.
 //
 // The widgets keep the object names of form1.ui, which are the window's
 // identity and what the tests find; their roles:
@@ -11,29 +11,28 @@
 //   Check1    the auto-reset toggle  Command1  the enter button
 //   Label7    the status line        Frame1    the 音の追加 group
 //   Fe / Edt / Vw / Ens / Hh   the File, 編集, 表示, 演奏 and Help menus;
-//                   Wav the timbre submenu
+//                   Wav the 音色 submenu, an item per row of Timbres (timbres.h), by its text
 //   Opn 開く  Imp 読み込み  Sve 保存  Exs 書き出し  Bye 終了   (File)
+//   NewFile 新規  SaveAgain 上書き保存  RecentFiles 最近使ったファイル (File)
 //   Prt 印刷  Pdf PDFに書き出す                      (File)
 //   Und 元に戻す  Red やり直す  SemiUp / SemiDn 半音上げる / 下げる
 //   OctUp / OctDn 1オクターブ上げる / 下げる            (編集)
 //   Roll ピアノロール  Gid 入力ガイド                  (表示)
 //   Ply 再生  Stp 停止  Tmp テンポ  Xpt 音声ファイルに書き出す  Sng 歌って入力
-//   Chk 電話機の演奏を確かめる
-//   WavSquare / WavTriangle / WavSine the timbres   (演奏)
+//   Chk 電話機の演奏を確かめる                       (演奏)
 //   HlpInd 目次  Veri バージョン情報                 (Help)
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
-#include <QTextCursor>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "note_choice.h"
 #include "note_composer.h"
-
-class QTextDocument;
 
 namespace Ui {
 class Form1;
@@ -46,14 +45,17 @@ class AudioOutput;
 class CodeDocument;
 class FileService;
 class PianoRollWindow;
+class RecentFiles;
 class Playback;
 class PrintService;
 class TypingGuide;
 class ShellService;
 class StateFolder;
 class StatusLine;
+class TrackDialog;
 class UnsavedCode;
 struct ChosenFile;
+struct MelodyChoices;
 struct CodeProblem;
 struct ImportedMelody;
 struct MainWindowPlayState;
@@ -67,7 +69,7 @@ class MainWindow : public QMainWindow {
   MainWindow(ShellService& shell, FileService& files, AudioOutput& audio, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  std::int32_t lastPitch() const { return m_lastPitch; }
+  std::int32_t lastPitch() const;
   // The file name the save dialog proposes next: "tonarik.txt" until a file
   // is saved or opened, then the path of the one saved or opened last. A
   // bare name is placed in a folder the user may write to (see
@@ -93,14 +95,25 @@ class MainWindow : public QMainWindow {
   // and when the window goes (main_window_unsaved_code.cpp).
   void keepUnsavedCodeIn(const StateFolder& folder);
 
+  // Lists the files used last in ファイル > 最近使ったファイル and brings back
+  // the piano roll and the typing guide where they stood, both as kept in
+  // `folder`; from now on keeps them there (main_window_recent_files.cpp).
+  void rememberIn(const StateFolder& folder);
+
+  // A file given on the command line, as a file manager's 「開く」 gives it,
+  // relative to the working folder: opened as a dropped file is
+  // (openOrImport), with the same messages.
+  void openGivenFile(const QString& path);
+
  public slots:
   void enterNote();
 
  private slots:
   // Each connected to its widget or action in connectActions().
   void choiceChanged();
-  void codeTextChanged();
+  void newCode();
   void openCodeFile();
+  void saveCodeFileAgain();
   void importMelody();
   void saveCodeFile();
   void exportScore();
@@ -138,10 +151,39 @@ class MainWindow : public QMainWindow {
   void showSoundingEntry(int index);
   // One entry of the code sounding, as the typing guide asks for a step.
   void soundEntry(int entry);
+  // Stops what sounds, or else plays entries first…last (last -1: to the
+  // end) with the sounding entry shown, over and over with `loop`: the
+  // roll's Space and Shift+Space.
+  void playOrStopEntries(int first, int last, bool loop);
+  // Plays the entries of `entries` (code entry numbers) with the sounding
+  // entry shown; false when the output failed (the message was shown).
+  bool playEntries(std::vector<int> entries);
   void showProblems(const std::vector<CodeProblem>& problems, const QString& statusWithoutProblems);
-  void codeTextEdited();
+  // Playback stops at an edit: the melody sounding belongs to the text as it was.
+  void stopSoundingOldText();
+  // The 編集 menu names the steps 元に戻す and やり直す would take.
+  void showUndoSteps();
   // Imports the melody in `bytes`, read from `chosen` (main_window_import_command.cpp).
   void importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes);
+  // 開く and 読み込み of a file already chosen (a recent file, a drop).
+  void openCodeFileAt(const QString& path);
+  void importMelodyAt(const ChosenFile& file);
+  // Writes the code text to m_saveFileName, telling how it went.
+  void writeCodeFile();
+  // A file dropped or picked from the recent list: a melody file (by its
+  // extension) is read in as 読み込み does, anything else opened as 開く
+  // does, which asks first when the content looks like a score.
+  void openOrImport(const QString& path);
+  // The recent list and the windows' places (main_window_recent_files.cpp).
+  void rememberRecentFile(const QString& path);
+  void showRecentFiles();
+  void openRecentFile(const QString& path);
+  void keepWindowPlaces();
+  // A roll or guide just made, put where it stood last time.
+  void placeNewWindow(QWidget& window);
+  // Files dropped on the window or its text box go to openOrImport()
+  // (main_window_file_drop.cpp).
+  void acceptFileDrops();
   // Where the export dialog starts: see "Where files go" in the README.
   QString exportProposal() const;
   // An imported melody brings the tempo of its file, already rounded and
@@ -151,6 +193,8 @@ class MainWindow : public QMainWindow {
   // tempo and the status set, and what the fitting changed shown under
   // `title`.
   void appendImportedMelody(const ImportedMelody& melody, const QString& title);
+  // 試聴 in the track dialog: the opening of the one of `number`.
+  void previewChoice(const MelodyChoices& choices, int number, TrackDialog& dialog);
 
   std::unique_ptr<Ui::Form1> m_ui;
   ShellService& m_shell;
@@ -160,15 +204,13 @@ class MainWindow : public QMainWindow {
   QString m_codeFileName;
   QString m_programTitle;  // the window's title without a file, from form1.ui
   std::unique_ptr<UnsavedCode> m_unsaved;
-  QString m_importFileName;  // the melody file imported last, for the next dialog's folder
+  std::unique_ptr<RecentFiles> m_recent;  // with rememberIn()
+  QString m_stateFolder;                  // where the places are kept; empty before rememberIn()
+  std::map<QString, QRect> m_keptPlaces;  // by window object name, as the last run left them
+  QString m_importFileName;               // the melody file imported last, for the next dialog's folder
   QString m_scoreFileName = QStringLiteral("tonarik.mid");  // the score exported last, for the next dialog
-  std::int32_t m_lastPitch = NoLastPitch;
-  // Where the pieces go: the end of the code text. Kept rather than made
-  // afresh, so that finding the end costs nothing however long the text is
-  // (see AppendCodePiece for what a press costs as a whole).
-  QTextCursor m_codeTextEnd;
-  CodeDocument* m_document = nullptr;      // a child of the window
-  PianoRollWindow* m_pianoRoll = nullptr;  // made at its first showing; a child of the window
+  CodeDocument* m_document = nullptr;                       // a child of the window, shown by Text1
+  PianoRollWindow* m_pianoRoll = nullptr;                   // made at its first showing; a child of the window
   std::unique_ptr<MainWindowPlayState> m_play;
   // 印刷: a stand-in given by the tests, or else the system's dialog, made
   // at the first 印刷.
@@ -177,31 +219,6 @@ class MainWindow : public QMainWindow {
   QString m_pdfFileName;           // the sheet's PDF written last, for the next dialog
   TypingGuide* m_guide = nullptr;  // made at the first 入力ガイド; a window of its own, a child of this one
   StatusLine* m_status;            // on Label7, which owns it
-  // True while a press appends its pieces, whose Change rule it runs itself.
-  bool m_appendingPieces = false;
 };
-
-// Appends `piece` at the end of the document of `end`, a cursor kept at its
-// end, as one edit of its own: the document reports one change and the user
-// can undo it as one step. Only the end of the text is touched, so the
-// program's own share (about 2 µs) is the same however long the text is.
-// The text box then lays out the changed paragraph again: the last piece of
-// the line, never longer than ParagraphMaxCharacters (code_paragraphs.h),
-// which the append cuts in the same edit when it grows past it; and the code
-// document reads the text again from its last entries only. So the whole
-// press is bounded too: bench/main_window_press_bench.cpp, one press into a
-// one-line code, beyond the program's own work: 0.33 ms at 100 notes,
-// 0.67 ms at 1,000, 0.66 ms at 10,000 and 0.76 ms at 300,000 (3 M
-// characters), against 0.34, 2.7, 20 and 790 ms for a bare text box holding
-// the line as one paragraph (BM_PressBareTextBox, same run).
-void AppendCodePiece(QTextCursor& end, const QString& piece);
-
-// Appends the pieces of one press in order as one edit: one layout of the
-// text box and one undo step for the whole note.
-void AppendCodePieces(QTextCursor& end, const std::vector<std::u16string>& pieces);
-
-// Whether `document` holds no character at all (a lone line break counts as
-// text), found without reading the text.
-bool IsCodeTextEmpty(const QTextDocument& document);
 
 }  // namespace tonarik

@@ -14,6 +14,10 @@ namespace tonarik {
 namespace {
 
 const QString NothingSelected = QStringLiteral("選択した範囲に音符がありません");
+const QString UndoText = QStringLiteral("元に戻す");
+const QString RedoText = QStringLiteral("やり直す");
+// 「元に戻す: 半音上げる」
+const QString NamedStep = QStringLiteral("%1: %2");
 
 struct Transposition {
   int semitones;
@@ -31,6 +35,13 @@ const std::array<Transposition, 4> Transpositions{{
 void MainWindow::undoEdit() { m_document->undo(); }
 
 void MainWindow::redoEdit() { m_document->redo(); }
+
+void MainWindow::showUndoSteps() {
+  const QString undo = m_document->undoName();
+  const QString redo = m_document->redoName();
+  m_ui->Und->setText(undo.isEmpty() ? UndoText : NamedStep.arg(UndoText, undo));
+  m_ui->Red->setText(redo.isEmpty() ? RedoText : NamedStep.arg(RedoText, redo));
+}
 
 void MainWindow::transposeCode(int semitones) {
   const bool selected = m_ui->Text1->textCursor().hasSelection();

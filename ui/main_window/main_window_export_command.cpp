@@ -76,7 +76,9 @@ void MainWindow::exportScore() {
     Expected<ScoreFile, std::string> score = WriteScore(*format, notes, settings);
     if (score) {
       written = std::move(*score);
-      failure = m_files.writeFile(path, QByteArray(written.bytes.data(), static_cast<qsizetype>(written.bytes.size())));
+      const auto saved =
+          m_files.writeFile(path, QByteArray(written.bytes.data(), static_cast<qsizetype>(written.bytes.size())));
+      if (!saved) failure = saved.error();
     } else {
       failure = QString::fromStdString(score.error());
     }

@@ -1,4 +1,5 @@
-// The file menu: open a code file, save the code text, exit.
+// The file menu: a new code, open a code file, save the code text (to a
+// file chosen, or over the one it came from), exit.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,15 +17,16 @@
 #include "background_task.h"
 #include "code_document.h"
 #include "code_file.h"
-#include "code_paragraphs.h"
 #include "code_reader.h"
 #include "dialog_start_folder.h"
 #include "file_service.h"
+#include "input_formats.h"
 #include "main_window.h"
-#include "melody_import.h"
+#include "qt_text.h"
 #include "status_line.h"
 #include "system_error_text.h"
 #include "ui_form1.h"
+#include "unsaved_code.h"
 
 namespace tonarik {
 namespace {
@@ -34,7 +36,12 @@ const QString SaveDialogFilter = QStringLiteral("Text File(*.txt)");
 const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
 const QString OpeningLabel = QStringLiteral("%1 を開いています…");
 const QString OpenCancelledStatus = QStringLiteral("開くのをキャンセルしました。");
+// The undo step of an open.
+const QString OpenStep = QStringLiteral("開く");
+const QString NewStep = QStringLiteral("新規");
 const QString ScoreQuestion = QStringLiteral("このファイルは楽譜のようです。読み込みますか？");
+const QString DefaultSaveFileName = QStringLiteral("tonarik.txt");
+const QString NewCodeStatus = QStringLiteral("新しいコードを始めました（元に戻すで前のコードに戻せます）。");
 const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStringLiteral("すべてのファイル(*)")};
 
 // The status line after opening: the number of entries, or the first
@@ -55,26 +62,46 @@ QString OpenedStatus(const CodeReading& reading, std::size_t invalidSequences) {
 
 }  // namespace
 
+void MainWindow::newCode() {
+  // One edit, so that one undo brings the old text back.
+  m_document->edit(NewStep, [](CodeDocument::Edit& edit) {
+    edit.replaceAll(QString());
+    edit.moveCursorToEnd();
+  });
+  m_saveFileName = DefaultSaveFileName;
+  m_codeFileName.clear();
+  m_document->textDocument().setModified(false);
+  // The empty text is what there is to keep now: no file, nothing unsaved.
+  if (m_unsaved) m_unsaved->markSaved(QString());
+  showCodeFileInTitle();
+  m_ui->Label7->setText(NewCodeStatus);
+}
+
 void MainWindow::openCodeFile() {
   const auto chosen =
       m_files.askOpenFileName(this, OpenDialogTitle, OpenDialogFilters, DialogStartFolder(m_saveFileName));
   if (!chosen) return;
+  openCodeFileAt(chosen->path);
+}
 
+void MainWindow::openCodeFileAt(const QString& path) {
   // Reading, decoding and reading the code off the GUI thread: a large file
   // takes a while, and the dialog offers キャンセル.
   FileContent content;
   std::optional<QString> failure;
-  bool noCodeText = false;
+  // A file that is no code is read as what it is, or refused as it is.
+  Expected<InputFormat, std::u16string> format = CodeInput;
   DecodedText decoded;
   CodeReading reading;
-  const bool finished = RunWithProgress(
-      this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(chosen->path).fileName()), [&](const ProgressReport&) {
-        content = m_files.readFile(chosen->path, static_cast<qint64>(MaxCodeFileBytes));
+  const bool finished =
+      RunWithProgress(this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()), [&](const ProgressReport&) {
+        content = m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
         failure = content.failure;
         if (failure) return;
         const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
-        noCodeText = LooksLikeNoCodeText(bytes);
-        if (noCodeText) return;
+        format = InputFormatOf(path.toStdString(), bytes);
+        if (!format) failure = QtText(format.error());
+        if (!format || !format->isCode()) return;
         try {
           if (auto text = CodeFileText(bytes))
             decoded = std::move(*text);
@@ -93,46 +120,32 @@ void MainWindow::openCodeFile() {
   if (failure) {
     QMessageBox::warning(
         this, OpenDialogTitle,
-        QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(chosen->path), *failure));
+        QStringLiteral("ファイルを開けませんでした。\n%1\n%2").arg(QDir::toNativeSeparators(path), *failure));
     return;
   }
-  // A MIDI file or other data would fill the box with noise; it may be
-  // a melody meant for 読み込み.
-  if (noCodeText) {
+  // A melody file would fill the box with noise; it may be meant for 読み込み.
+  if (!format->isCode()) {
     if (QMessageBox::question(this, OpenDialogTitle, ScoreQuestion, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::Yes) == QMessageBox::Yes)
-      importMelodyFile(ChosenFile{chosen->path, -1}, content.bytes);
+      importMelodyFile(ChosenFile{path, -1}, content.bytes);
     return;
   }
 
-  // One edit, so that one undo brings the old text back.
-  QTextCursor all(m_ui->Text1->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  CodeParagraphs::of(*m_ui->Text1->document()).insertCode(all, QString::fromStdU16String(decoded.text));
-  all.endEditBlock();
-  // After the Change handler has run for the new text: the next press must
-  // follow the last entry of the file.
-  m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
-  m_saveFileName = chosen->path;
-  codeFileSavedOrOpened(chosen->path);
+  // One edit, so that one undo brings the old text back. The first problem
+  // is selected where it stands; otherwise the cursor waits at the end,
+  // where the next note goes.
+  m_document->edit(OpenStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceAll(QString::fromStdU16String(decoded.text));
+    if (!reading.problems.empty())
+      edit.selectCode(reading.problems.front().range.first, reading.problems.front().range.last + 1);
+    else
+      edit.moveCursorToEnd();
+  });
+  m_saveFileName = path;
+  codeFileSavedOrOpened(path);
+  rememberRecentFile(path);
   m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(),
                  ProblemListText(reading.problems));
-
-  // The first problem is selected where it stands; otherwise the cursor
-  // waits at the end, where the next note goes.
-  QTextCursor shown(m_ui->Text1->document());
-  if (!reading.problems.empty()) {
-    const TextRange& range = reading.problems.front().range;
-    const CodeParagraphs& paragraphs = CodeParagraphs::of(*m_ui->Text1->document());
-    const int end = m_ui->Text1->document()->characterCount() - 1;
-    shown.setPosition(std::min(paragraphs.position(range.first), end));
-    shown.setPosition(std::min(paragraphs.endPosition(range.last + 1), end), QTextCursor::KeepAnchor);
-  } else {
-    shown.movePosition(QTextCursor::End);
-  }
-  m_ui->Text1->setTextCursor(shown);
-  m_ui->Text1->ensureCursorVisible();
 }
 
 void MainWindow::saveCodeFile() {
@@ -140,7 +153,17 @@ void MainWindow::saveCodeFile() {
   if (!chosen) return;
   // Remembered even when the write fails, so the next try proposes it again.
   m_saveFileName = *chosen;
+  writeCodeFile();
+}
 
+void MainWindow::saveCodeFileAgain() {
+  // With no file yet there is nothing to write over: ask as 保存 does.
+  if (m_codeFileName.isEmpty()) return saveCodeFile();
+  m_saveFileName = m_codeFileName;
+  writeCodeFile();
+}
+
+void MainWindow::writeCodeFile() {
   // The document's own characters less its soft joins (code_paragraphs.h):
   // toPlainText() would turn a typed no-break space into a plain one. Its
   // line breaks (U+2029 between lines, U+2028 for Shift+Enter) are written
@@ -154,8 +177,10 @@ void MainWindow::saveCodeFile() {
       failure = QString::fromLocal8Bit(bytes.error());
     else if (const auto allowed = CodeFileSizeAllowed(bytes->size()); !allowed)
       failure = QString::fromStdString(allowed.error());
-    else
-      failure = m_files.writeFile(m_saveFileName, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    else if (const auto written =
+                 m_files.writeFile(m_saveFileName, QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+             !written)
+      failure = written.error();
   } catch (const std::exception& error) {
     failure = QString::fromStdString(ExceptionText(error));
   }
@@ -166,6 +191,7 @@ void MainWindow::saveCodeFile() {
                              .arg(QDir::toNativeSeparators(m_saveFileName), *failure));
   } else {
     codeFileSavedOrOpened(m_saveFileName);
+    rememberRecentFile(m_saveFileName);
     m_ui->Label7->setText(QStringLiteral("%1 に保存しました。").arg(QDir::toNativeSeparators(m_saveFileName)));
   }
 }

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "background_task.h"
+#include "code_document.h"
 #include "dialog_start_folder.h"
 #include "entry_composer.h"
 #include "file_service.h"
+#include "input_formats.h"
 #include "main_window.h"
 #include "main_window_play_state.h"
 #include "melody_fitting.h"
@@ -46,6 +48,8 @@ constexpr int FirstFormatFilterIndex = 1;
 // Far beyond any melody; it keeps a wrong choice from filling the memory.
 // A recording is bounded by its ten minutes rather than its size.
 constexpr qint64 MaxMelodyFileBytes = qint64{16} * 1024 * 1024;
+const QString CodeFileToOpen =
+    QStringLiteral("コードのファイルのようです（コードは「開く」で、MML などは形式を選んで読み込んでください）");
 // 試聴 plays the opening of the chosen one, enough to know it.
 constexpr double PreviewSeconds = 15;
 
@@ -64,14 +68,15 @@ std::optional<MelodyFormat> FormatByName(const ChosenFile& chosen) {
   return std::nullopt;
 }
 
-// Else by the bytes, and a .txt under the filter for all of them is RTTTL,
-// the only kind saved so.
-std::optional<MelodyFormat> FormatOf(const ChosenFile& chosen, const QByteArray& bytes) {
-  if (auto format = FormatByName(chosen)) return format;
-  if (bytes.startsWith("MThd")) return MelodyFormat::Midi;
-  if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("<?xml")) return MelodyFormat::MusicXml;
-  if (chosen.path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) return MelodyFormat::Rtttl;
-  return std::nullopt;
+// Else by the bytes, through the table of input formats; a code file is
+// for 開く, and anything else is refused as what it seems to be.
+Expected<MelodyFormat, QString> FormatOf(const ChosenFile& chosen, const QByteArray& bytes) {
+  if (auto format = FormatByName(chosen)) return *format;
+  const Expected<InputFormat, std::u16string> format = InputFormatOf(
+      chosen.path.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!format) return Unexpected(QtText(format.error()));
+  if (format->isCode()) return Unexpected(CodeFileToOpen);
+  return *format->melody;
 }
 
 // The ones with notes, the ones worth a choice.
@@ -98,24 +103,29 @@ void MainWindow::importMelody() {
       m_importFileName.isEmpty() ? DialogStartFolder(m_saveFileName) : QFileInfo(m_importFileName).absolutePath();
   const auto chosen = m_files.askOpenFileName(this, ImportDialogTitle, ImportDialogFilters(), folder);
   if (!chosen) return;
-  m_importFileName = chosen->path;
+  importMelodyAt(*chosen);
+}
+
+void MainWindow::importMelodyAt(const ChosenFile& file) {
+  m_importFileName = file.path;
   FileContent content;
-  if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(chosen->path).fileName()),
+  if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(file.path).fileName()),
                        [&](const ProgressReport&) {
-                         const bool recording = FormatByName(*chosen) == MelodyFormat::Recording;
+                         const bool recording = FormatByName(file) == MelodyFormat::Recording;
                          content = m_files.readFile(
-                             chosen->path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
+                             file.path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
                        }))
     return m_ui->Label7->setText(ImportCancelledStatus);
-  if (content.failure) return RefuseImport(this, chosen->path, *content.failure);
-  importMelodyFile(*chosen, content.bytes);
+  if (content.failure) return RefuseImport(this, file.path, *content.failure);
+  rememberRecentFile(file.path);
+  importMelodyFile(file, content.bytes);
 }
 
 void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes) {
   m_importFileName = chosen.path;
   const auto refuse = [&](const QString& reason) { RefuseImport(this, chosen.path, reason); };
-  const std::optional<MelodyFormat> format = FormatOf(chosen, bytes);
-  if (!format) return refuse(QStringLiteral("MIDI、MML、RTTTL、MusicXML、ABC、録音のどれの形式か分かりません"));
+  const Expected<MelodyFormat, QString> format = FormatOf(chosen, bytes);
+  if (!format) return refuse(format.error());
   // A recording asks for the tempo its rhythm goes onto before the analysis.
   RecordingChoices recording;
   if (*format == MelodyFormat::Recording) {
@@ -130,21 +140,10 @@ void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& by
     const std::vector<MelodyChoice> listed = WithNotes(choices.choices);
     if (listed.size() <= 1) return choices.proposed;
     TrackDialog dialog(choices.kind, listed, choices.proposed, this);
-    connect(&dialog, &TrackDialog::previewRequested, this, [this, &choices](int number) {
-      const Expected<ImportedMelody, ImportFailure> heard = choices.melodyOf(number);
-      if (!heard || heard->notes.empty()) return;
-      ToneSettings tone = m_play->tone;
-      tone.tempoBpm = heard->tempoBpm;
-      std::vector<CodeNote> opening;
-      const std::vector<EntryTiming> timeline = Timeline(heard->notes, tone);
-      for (std::size_t i = 0; i < heard->notes.size(); ++i)
-        if (timeline[i].firstSample < static_cast<std::int64_t>(PreviewSeconds * tone.sampleRate))
-          opening.push_back(heard->notes[i]);
-      Playback& player = playback();
-      player.stop();
-      m_play->soundingEntries.clear();
-      if (auto failure = player.play(std::move(opening), tone))
-        QMessageBox::warning(this, ImportDialogTitle, QStringLiteral("試聴できません: %1").arg(*failure));
+    connect(&dialog, &TrackDialog::previewRequested, this,
+            [this, &choices, &dialog](int number) { previewChoice(choices, number, dialog); });
+    connect(&dialog, &TrackDialog::previewStopRequested, this, [this] {
+      if (m_play->playback) m_play->playback->stop();
     });
     const int answer = dialog.exec();
     if (m_play->playback) m_play->playback->stop();
@@ -178,15 +177,39 @@ void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& by
   appendImportedMelody(*melody, ImportDialogTitle);
 }
 
+// The opening of the one of `number`, heard while the dialog shows that it
+// plays; the dialog hears when it is over.
+void MainWindow::previewChoice(const MelodyChoices& choices, int number, TrackDialog& dialog) {
+  const Expected<ImportedMelody, ImportFailure> heard = choices.melodyOf(number);
+  if (!heard || heard->notes.empty()) return;
+  ToneSettings tone = m_play->tone;
+  tone.tempoBpm = heard->tempoBpm;
+  std::vector<CodeNote> opening;
+  const std::vector<EntryTiming> timeline = Timeline(heard->notes, tone);
+  for (std::size_t i = 0; i < heard->notes.size(); ++i)
+    if (timeline[i].firstSample < static_cast<std::int64_t>(PreviewSeconds * tone.sampleRate))
+      opening.push_back(heard->notes[i]);
+  Playback& player = playback();
+  player.stop();
+  m_play->soundingEntries.clear();
+  if (auto failure = player.play(std::move(opening), tone)) {
+    QMessageBox::warning(this, ImportDialogTitle, QStringLiteral("試聴できません: %1").arg(*failure));
+    return;
+  }
+  dialog.showPreviewPlaying(number);
+  connect(
+      &player, &Playback::finished, &dialog, [&dialog] { dialog.showPreviewPlaying(0); }, Qt::SingleShotConnection);
+}
+
 void MainWindow::appendImportedMelody(const ImportedMelody& melody, const QString& title) {
-  const ComposedCode composed = ComposeEntries(melody.notes, IsCodeTextEmpty(*m_ui->Text1->document()), m_lastPitch);
+  const ComposedCode composed = ComposeEntries(melody.notes, m_document->isEmpty(), m_document->lastPitch());
   if (!composed.text.empty()) {
     // One edit, so that one undo takes the whole melody away again.
-    AppendCodePiece(m_codeTextEnd, QtText(composed.text));
-    m_ui->Text1->setTextCursor(m_codeTextEnd);
-    m_ui->Text1->ensureCursorVisible();
-    // After the Change handler has run for the appended code.
-    m_lastPitch = composed.lastPitch;
+    m_document->edit(title, [&](CodeDocument::Edit& edit) {
+      edit.append(QtText(composed.text));
+      edit.setLastPitch(composed.lastPitch);
+      edit.moveCursorToEnd();
+    });
   }
   const FittingReport& report = melody.report;
   setPlaybackTempo(melody.tempoBpm);

@@ -24,6 +24,7 @@
 #include "playback.h"
 #include "status_line.h"
 #include "system_error_text.h"
+#include "timbres.h"
 #include "ui_form1.h"
 #include "whole_file_writer.h"
 
@@ -68,6 +69,13 @@ bool Inside(const TextRange& range, int selectionStart, int selectionEnd) {
   return range.first >= static_cast<std::size_t>(selectionStart) && range.last < static_cast<std::size_t>(selectionEnd);
 }
 
+// The row of the timbre whose menu item reads `text`, or nothing.
+const TimbreRow* TimbreShownAs(const QString& text) {
+  for (const TimbreRow& row : Timbres)
+    if (text == QString::fromUtf8(row.shownName.data(), static_cast<qsizetype>(row.shownName.size()))) return &row;
+  return nullptr;
+}
+
 bool Overlaps(const TextRange& range, int selectionStart, int selectionEnd) {
   return range.last >= static_cast<std::size_t>(selectionStart) && range.first < static_cast<std::size_t>(selectionEnd);
 }
@@ -78,16 +86,14 @@ void MainWindow::setUpPlayMenu() {
   m_play = std::make_unique<MainWindowPlayState>();
   auto* timbres = new QActionGroup(this);
   timbres->setExclusive(true);
-  const std::array<std::pair<QAction*, Waveform>, 3> timbreActions{{
-      {m_ui->WavSquare, Waveform::Square},
-      {m_ui->WavTriangle, Waveform::Triangle},
-      {m_ui->WavSine, Waveform::Sine},
-  }};
-  for (const auto& [action, waveform] : timbreActions) {
+  // The form's items of the 音色 menu are the rows of the table of
+  // timbres, by their texts.
+  for (QAction* action : m_ui->Wav->actions()) {
+    const TimbreRow* row = TimbreShownAs(action->text());
+    if (!row) continue;
     timbres->addAction(action);
-    connect(action, &QAction::triggered, this, [this, waveform = waveform] { m_play->tone.waveform = waveform; });
+    connect(action, &QAction::triggered, this, [this, waveform = row->waveform] { m_play->tone.waveform = waveform; });
   }
-  connect(m_ui->Text1, &QPlainTextEdit::textChanged, this, &MainWindow::codeTextEdited);
 }
 
 Playback& MainWindow::playback() {
@@ -101,8 +107,19 @@ Playback& MainWindow::playback() {
     m_play->playback = std::make_unique<Playback>(*m_play->output, this);
     Playback* player = m_play->playback.get();
     connect(player, &Playback::soundingEntryChanged, this, &MainWindow::showSoundingEntry);
-    connect(player, &Playback::finished, this, [this] { showSoundingEntry(-1); });
+    connect(player, &Playback::finished, this, [this] {
+      showSoundingEntry(-1);
+      // Queued, so that the melody that ended is gone before it sounds again.
+      if (!m_play->loopEntries.empty())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              if (!m_play->loopEntries.empty() && !m_play->playback->isPlaying()) playEntries(m_play->loopEntries);
+            },
+            Qt::QueuedConnection);
+    });
     connect(player, &Playback::error, this, [this](const QString& reason) {
+      m_play->loopEntries.clear();
       QMessageBox::warning(this, NoDeviceTitle, SoundStoppedMessage.arg(reason));
     });
   }
@@ -129,6 +146,7 @@ void MainWindow::play() {
     if (!selected || Overlaps(problem.range, selectionStart, selectionEnd)) problems.push_back(problem);
   showProblems(problems, notes.empty() ? (selected ? NothingSelectedToPlay : NothingToPlay) : QString());
 
+  m_play->loopEntries.clear();
   if (notes.empty()) {
     if (m_play->playback) m_play->playback->stop();
     return;
@@ -147,6 +165,7 @@ void MainWindow::play() {
 void MainWindow::soundEntry(int entry) {
   const auto& entries = m_document->reading().entries;
   if (entry < 0 || entry >= static_cast<int>(entries.size())) return;
+  m_play->loopEntries.clear();
   Playback& player = playback();
   player.stop();
   // The guide marks its entry itself; no amber mark for a step.
@@ -157,7 +176,43 @@ void MainWindow::soundEntry(int entry) {
 }
 
 void MainWindow::stop() {
+  m_play->loopEntries.clear();
   if (m_play->playback) m_play->playback->stop();
+}
+
+bool MainWindow::playEntries(std::vector<int> entries) {
+  const auto& all = m_document->reading().entries;
+  std::vector<CodeNote> notes;
+  notes.reserve(entries.size());
+  for (const int entry : entries) notes.push_back(all[static_cast<std::size_t>(entry)].note);
+  Playback& player = playback();
+  player.stop();
+  m_play->soundingEntries = std::move(entries);
+  if (auto failure = player.play(std::move(notes), m_play->tone)) {
+    m_play->soundingEntries.clear();
+    m_play->loopEntries.clear();
+    QMessageBox::warning(this, NoDeviceTitle, NoDeviceMessage.arg(*failure));
+    return false;
+  }
+  return true;
+}
+
+void MainWindow::playOrStopEntries(int first, int last, bool loop) {
+  if (m_play->playback && m_play->playback->isPlaying()) {
+    stop();
+    return;
+  }
+  const int count = static_cast<int>(m_document->reading().entries.size());
+  if (last < 0 || last >= count) last = count - 1;
+  first = std::max(first, 0);
+  if (first > last) {
+    m_ui->Label7->setText(NothingToPlay);
+    return;
+  }
+  std::vector<int> entries(static_cast<std::size_t>(last - first + 1));
+  for (int i = first; i <= last; ++i) entries[static_cast<std::size_t>(i - first)] = i;
+  m_play->loopEntries = loop ? entries : std::vector<int>{};
+  playEntries(std::move(entries));
 }
 
 void MainWindow::askTempo() {
@@ -215,9 +270,9 @@ void MainWindow::exportAudio() {
               return report(static_cast<double>(written) / static_cast<double>(total));
             });
             // Through the file service, as the save goes: one seam for every write.
-            if (writer)
-              failure = m_files.writeFileWith(path, *writer);
-            else
+            if (writer) {
+              if (auto written = m_files.writeFileWith(path, *writer); !written) failure = written.error();
+            } else
               failure = QString::fromStdString(writer.error());
           });
     }
@@ -258,8 +313,8 @@ void MainWindow::showSoundingEntry(int index) {
                            known ? m_play->soundingEntries[static_cast<std::size_t>(index)] : -1);
 }
 
-void MainWindow::codeTextEdited() {
-  // The sounding melody belongs to the text as it was.
+void MainWindow::stopSoundingOldText() {
+  m_play->loopEntries.clear();
   if (m_play->playback) m_play->playback->stop();
   m_play->soundingEntries.clear();
   m_document->setHighlight(CodeDocument::Highlight::Sounding, -1);

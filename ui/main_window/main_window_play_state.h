@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audio_input.h"
-#include "audio_output.h"
 #include "playback.h"
+#include "sound_output.h"
 #include "tone_renderer.h"
 
 namespace tonarik {
@@ -31,6 +31,9 @@ struct MainWindowPlayState {
 
   // The code's entry of each note of the melody now sounding, by its index.
   std::vector<int> soundingEntries;
+  // While a selection loops (the roll's Shift+Space): its entries, played
+  // again at each end until stopped.
+  std::vector<int> loopEntries;
   // The status the last reading showed, so that a good reading can take
   // it away again without touching a note's sentence.
   QString problemStatus;

@@ -97,8 +97,8 @@ void MainWindow::exportSheetPdf() {
       QMessageBox::warning(this, PdfTitle, PdfFailedMessage.arg(QDir::toNativeSeparators(*path), PdfNotMade));
     return;
   }
-  if (const auto failure = m_files.writeFile(*path, *pdf)) {
-    QMessageBox::warning(this, PdfTitle, PdfFailedMessage.arg(QDir::toNativeSeparators(*path), *failure));
+  if (const auto written = m_files.writeFile(*path, *pdf); !written) {
+    QMessageBox::warning(this, PdfTitle, PdfFailedMessage.arg(QDir::toNativeSeparators(*path), written.error()));
     return;
   }
   m_ui->Label7->setText(PdfWrittenStatus.arg(QDir::toNativeSeparators(*path)));

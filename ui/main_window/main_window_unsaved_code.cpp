@@ -2,12 +2,10 @@
 // the unsaved code kept in the state folder and brought back at the start.
 #include <QDir>
 #include <QFileInfo>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <cstdio>
 
 #include "code_document.h"
-#include "code_paragraphs.h"
 #include "main_window.h"
 #include "state_folder.h"
 #include "ui_form1.h"
@@ -16,6 +14,7 @@
 namespace tonarik {
 namespace {
 
+const QString RestoreStep = QStringLiteral("コードを戻す");
 const QString RestoredStatus = QStringLiteral("前回保存していなかったコードを戻しました。");
 const QString RestoreFailedStatus = QStringLiteral("前回保存していなかったコードを読めませんでした（%1）。%2");
 const QString KeepFailedStatus = QStringLiteral("保存していないコードを控えられませんでした。%1");
@@ -37,13 +36,10 @@ void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
   if (!*kept) return;
   const KeptCode& code = **kept;
   // One edit, so that one undo takes it away again.
-  QTextCursor all(m_ui->Text1->document());
-  all.beginEditBlock();
-  all.select(QTextCursor::Document);
-  CodeParagraphs::of(*m_ui->Text1->document()).insertCode(all, code.text);
-  all.endEditBlock();
-  const CodeReading& reading = m_document->reading();
-  m_lastPitch = reading.entries.empty() ? NoLastPitch : reading.entries.back().note.pitchIndex;
+  m_document->edit(RestoreStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceAll(code.text);
+    edit.moveCursorToEnd();
+  });
   m_unsaved->markRestored(code.fileName);
   if (!code.fileName.isEmpty()) {
     m_saveFileName = code.fileName;
@@ -51,10 +47,6 @@ void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
     showCodeFileInTitle();
   }
   m_ui->Label7->setText(RestoredStatus);
-  QTextCursor end(m_ui->Text1->document());
-  end.movePosition(QTextCursor::End);
-  m_ui->Text1->setTextCursor(end);
-  m_ui->Text1->ensureCursorVisible();
 }
 
 void MainWindow::keepUnsavedCodeNow() {

@@ -3,9 +3,7 @@
 // follows the code document and sounds its steps through playback.
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <functional>
-#include <memory>
 
 #include "code_document.h"
 #include "main_window.h"
@@ -37,9 +35,13 @@ class ClickWatcher final : public QObject {
 }  // namespace
 
 void MainWindow::showPianoRoll() {
-  if (!m_pianoRoll)
+  if (!m_pianoRoll) {
     m_pianoRoll = new PianoRollWindow(
         *m_document, [this] { return currentNoteChoice(); }, this);
+    placeNewWindow(*m_pianoRoll);
+    connect(m_pianoRoll, &PianoRollWindow::auditionRequested, this, &MainWindow::soundEntry);
+    connect(m_pianoRoll, &PianoRollWindow::playOrStopRequested, this, &MainWindow::playOrStopEntries);
+  }
   m_pianoRoll->show();
   m_pianoRoll->raise();
   m_pianoRoll->activateWindow();
@@ -47,27 +49,18 @@ void MainWindow::showPianoRoll() {
 
 void MainWindow::showTypingGuide() {
   if (!m_guide) {
-    m_guide = new TypingGuide(this);
-    m_guide->setReading(m_document->reading());
+    m_guide = new TypingGuide(*m_document, this);
+    placeNewWindow(*m_guide);
     if (const auto [first, last] = m_document->selectedEntries(); first <= last) m_guide->moveTo(first);
 
     // The guide goes where the user points: a click in the text, or the
-    // cursor put on an entry from elsewhere (the piano roll). A cursor moved
-    // by an edit leaves it on its entry: such moves come within the edit's
-    // own signals, before the events go on.
-    auto editing = std::make_shared<bool>(false);
-    connect(m_document, &CodeDocument::readingChanged, m_guide, [this, editing] {
-      *editing = true;
-      QTimer::singleShot(0, m_guide, [editing] { *editing = false; });
-      m_guide->setReading(m_document->reading());
-    });
+    // cursor put on an entry from elsewhere (the piano roll). An edit leaves
+    // it on its entry, which the guide follows by itself.
     auto pointed = [this] {
       if (const auto [first, last] = m_document->selectedEntries(); first <= last) m_guide->moveTo(first);
     };
     new ClickWatcher(*m_ui->Text1->viewport(), pointed);
-    connect(m_document, &CodeDocument::entrySelectionChanged, m_guide, [editing, pointed] {
-      if (!*editing) pointed();
-    });
+    connect(m_document, &CodeDocument::entriesPointed, m_guide, pointed);
 
     auto highlight = [this] {
       m_document->setHighlight(CodeDocument::Highlight::Guide, m_guide->isVisible() ? m_guide->currentEntry() : -1);

@@ -23,6 +23,12 @@ namespace {
 const QString SelectFirst = QStringLiteral("音符を選んでください（クリック、Home、End、←、→）");
 const QString NoCodeOnClipboard = QStringLiteral("クリップボードに音符のコードがありません");
 const QString Copied = QStringLiteral("%1個の音符をコードとしてコピーしました");
+// The undo steps of the roll's edits.
+const QString DeleteStep = QStringLiteral("削除");
+const QString CutStep = QStringLiteral("切り取り");
+const QString ReplaceStep = QStringLiteral("音符の置き換え");
+const QString InsertStep = QStringLiteral("音符の挿入");
+const QString PasteStep = QStringLiteral("貼り付け");
 
 int EntryCount(const CodeDocument& document) { return static_cast<int>(document.reading().entries.size()); }
 
@@ -59,38 +65,54 @@ void PianoRollWindow::step(int by, bool extend) {
   const int target = focus < 0 ? (by > 0 ? 0 : EntryCount(m_document) - 1) : focus + by;
   m_view->selectEntry(target, extend);
   setStatus(QString());
+  audition();
 }
 
 void PianoRollWindow::transpose(int semitones) {
   const auto selected = selectionOrAsk();
   if (!selected) return;
-  setStatus(TransposeEntries(m_document, *selected, semitones, AfterEdit::SelectEdited).value_or(QString()));
+  const auto refused = TransposeEntries(m_document, *selected, semitones, AfterEdit::SelectEdited);
+  setStatus(refused.value_or(QString()));
+  if (!refused) audition();
 }
 
 void PianoRollWindow::stepLength(int steps) {
   const auto selected = selectionOrAsk();
   if (!selected) return;
-  setStatus(StepEntryLengths(m_document, *selected, steps, AfterEdit::SelectEdited).value_or(QString()));
+  const auto refused = StepEntryLengths(m_document, *selected, steps, AfterEdit::SelectEdited);
+  setStatus(refused.value_or(QString()));
+  if (!refused) audition();
 }
 
 void PianoRollWindow::dragPitch(int first, int last, int rows) {
-  setStatus(TransposeEntries(m_document, {first, last}, rows, AfterEdit::SelectEdited).value_or(QString()));
+  const auto refused = TransposeEntries(m_document, {first, last}, rows, AfterEdit::SelectEdited);
+  setStatus(refused.value_or(QString()));
+  if (!refused) audition();
 }
 
 void PianoRollWindow::dragLength(int entry, std::int16_t lengthIndex) {
   std::vector<CodeNote> notes = NotesOfEntries(m_document, {entry, entry});
   if (notes.empty()) return;
   notes.front().lengthIndex = lengthIndex;
-  m_document.replaceAndSelectEntries(entry, entry, notes);
+  ReplaceEntries(m_document, LengthStepName(), {entry, entry}, notes, AfterEdit::SelectEdited);
   setStatus(QString());
+  auditionEntry(entry);
 }
 
-void PianoRollWindow::deleteSelection() {
+void PianoRollWindow::deleteSelection() { deleteAs(DeleteStep); }
+
+void PianoRollWindow::deleteAs(const QString& name) {
   const auto selected = selectionOrAsk();
   if (!selected) return;
-  m_document.replaceEntries(selected->first, selected->second, {});
-  // The entry that took the place of the deleted ones, else the one before.
-  if (EntryCount(m_document) > 0) m_view->selectEntry(std::min(selected->first, EntryCount(m_document) - 1), false);
+  m_document.edit(name, [&](CodeDocument::Edit& edit) {
+    edit.replaceEntries(selected->first, selected->second, {});
+    // The entry that took the place of the deleted ones, else the one before.
+    const int left = EntryCount(m_document) - (selected->second - selected->first + 1);
+    if (left > 0) {
+      const int next = std::min(selected->first, left - 1);
+      edit.selectEntries(next, next);
+    }
+  });
   setStatus(QString());
 }
 
@@ -103,12 +125,14 @@ void PianoRollWindow::replaceWithPalette() {
     setStatus(QString::fromStdU16String(entry.status));
     return;
   }
-  m_document.replaceEntries(selected->first, selected->second, {NoteOf(choice)});
-  m_view->selectEntry(selected->first, false);
+  m_document.edit(ReplaceStep, [&](CodeDocument::Edit& edit) {
+    edit.replaceEntries(selected->first, selected->second, {NoteOf(choice)});
+    edit.selectEntries(selected->first, selected->first);
+  });
   setStatus(QString::fromStdU16String(entry.status));
 }
 
-bool PianoRollWindow::insertAfterSelection(std::vector<CodeNote> notes) {
+bool PianoRollWindow::insertAfterSelection(const QString& name, std::vector<CodeNote> notes) {
   const auto selected = m_document.selectedEntries();
   int at = 0;
   if (selected.second >= selected.first)
@@ -118,9 +142,10 @@ bool PianoRollWindow::insertAfterSelection(std::vector<CodeNote> notes) {
     return false;
   }
   const int inserted = static_cast<int>(notes.size());
-  m_document.replaceEntries(at, at - 1, std::move(notes));
-  m_view->selectEntry(at, false);
-  if (inserted > 1) m_view->selectEntry(at + inserted - 1, true);
+  m_document.edit(name, [&](CodeDocument::Edit& edit) {
+    edit.replaceEntries(at, at - 1, notes);
+    edit.selectEntries(at, at + inserted - 1);
+  });
   return true;
 }
 
@@ -131,7 +156,7 @@ void PianoRollWindow::insertPalette() {
     setStatus(QString::fromStdU16String(entry.status));
     return;
   }
-  if (insertAfterSelection({NoteOf(choice)})) setStatus(QString::fromStdU16String(entry.status));
+  if (insertAfterSelection(InsertStep, {NoteOf(choice)})) setStatus(QString::fromStdU16String(entry.status));
 }
 
 void PianoRollWindow::copySelection() {
@@ -146,7 +171,7 @@ void PianoRollWindow::cutSelection() {
   const auto selected = selectionOrAsk();
   if (!selected) return;
   copySelection();
-  deleteSelection();
+  deleteAs(CutStep);
 }
 
 void PianoRollWindow::paste() {
@@ -160,7 +185,7 @@ void PianoRollWindow::paste() {
   std::vector<CodeNote> notes;
   notes.reserve(reading.entries.size());
   for (const CodeEntry& entry : reading.entries) notes.push_back(entry.note);
-  if (insertAfterSelection(std::move(notes))) setStatus(QString());
+  if (insertAfterSelection(PasteStep, std::move(notes))) setStatus(QString());
 }
 
 void PianoRollWindow::selectAll() {

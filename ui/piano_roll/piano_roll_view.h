@@ -42,6 +42,7 @@ class PianoRollView final : public QAbstractScrollArea {
   int focusEntry() const;
 
   const RollLayout& layout() const { return m_layout; }
+  const CodeDocument& document() const { return m_document; }
 
   QSize sizeHint() const override;
 
@@ -51,6 +52,11 @@ class PianoRollView final : public QAbstractScrollArea {
   void pitchDragged(int first, int last, int rows);
   // The right end of a note dragged to make it `lengthIndex` long.
   void lengthDragged(int entry, std::int16_t lengthIndex);
+  // A note pressed with the mouse (after the selection took it).
+  void noteClicked(int entry);
+  // A note pressed with Alt, `sixteenths` from its start to the nearest
+  // sixteenth's line under the pointer: where to split it.
+  void splitClicked(int entry, int sixteenths);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,7 +71,7 @@ class PianoRollView final : public QAbstractScrollArea {
  private:
   enum class Drag { None, Range, Pitch, Length };
 
-  void readingChanged();
+  void documentChanged(const CodeChange& change);
   void selectionChanged();
   void soundingChanged(CodeDocument::Highlight kind, int entry);
   void updateScrollBars();

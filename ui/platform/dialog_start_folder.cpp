@@ -1,6 +1,7 @@
 // Where the file dialogs start: the working folder if writable, else documents or home.
 #include "dialog_start_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,24 @@
 #endif
 
 namespace tonarik {
+namespace {
+
+// A folder by its real path where it exists (a link to build/bin is
+// build/bin), else by its written one.
+QString FolderIdentity(const QString& folder) {
+  const QString real = QFileInfo(folder).canonicalFilePath();
+  return real.isEmpty() ? QDir::cleanPath(folder) : real;
+}
+
+bool SameFolder(const QString& one, const QString& other) {
+  return !one.isEmpty() && !other.isEmpty() && FolderIdentity(one) == FolderIdentity(other);
+}
+
+}  // namespace
 
 DialogStartPlaces SystemDialogStartPlaces() {
-  return {QDir::currentPath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
+  return {QDir::currentPath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath(),
+          QCoreApplication::applicationDirPath()};
 }
 
 bool IsWritableFolder(const QString& folder) {
@@ -37,7 +53,8 @@ QString DialogStartPath(const QString& remembered, const DialogStartPlaces& plac
   auto inFolder = [&remembered](const QString& folder) {
     return remembered.isEmpty() ? folder : QDir(folder).filePath(remembered);
   };
-  if (mayWrite(places.workingFolder)) return remembered.isEmpty() ? places.workingFolder : remembered;
+  if (!SameFolder(places.workingFolder, places.programFolder) && mayWrite(places.workingFolder))
+    return remembered.isEmpty() ? places.workingFolder : remembered;
   if (mayWrite(places.documentsFolder)) return inFolder(places.documentsFolder);
   return inFolder(places.homeFolder);
 }

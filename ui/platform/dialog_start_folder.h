@@ -12,9 +12,11 @@ struct DialogStartPlaces {
   QString workingFolder;
   QString documentsFolder;
   QString homeFolder;
+  QString programFolder;
 };
 
-// The working folder of the moment, the user's documents folder and home.
+// The working folder of the moment, the user's documents folder, home and
+// the folder that holds the program.
 DialogStartPlaces SystemDialogStartPlaces();
 
 // Whether the user may make files in `folder` (which must exist).
@@ -25,7 +27,9 @@ bool IsWritableFolder(const QString& folder);
 // dialog that proposes a folder) goes into the working folder when the user
 // may write there, as the bare name, which the dialog resolves against the
 // working folder; otherwise into the documents folder, and failing that into
-// the home folder.
+// the home folder. The program's own folder is never proposed: started from
+// there (a build's bin/, the folder of a copy that holds its help file), a
+// user's files would be mixed with the program's.
 QString DialogStartPath(const QString& remembered, const DialogStartPlaces& places,
                         const std::function<bool(const QString& folder)>& mayWrite);
 QString DialogStartPath(const QString& remembered);

@@ -1,6 +1,8 @@
 #pragma once
 // The file dialogs and the reading and writing of the user's files, behind
 // one seam so that tests can stand in for the dialogs and inject failures.
+// A dialog's answer is optional (nothing when cancelled); a failure is an
+// Expected's error, or a named struct's, never an optional of its own.
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <optional>
 
 #include "atomic_file_writer.h"
+#include "expected.h"
 
 class QWidget;
 
@@ -54,13 +57,12 @@ class FileService {
   virtual FileContent readFile(const QString& path, qint64 maxBytes) = 0;
 
   // Writes `bytes` as the whole new content of `path`. The old file is
-  // replaced only once everything is written. Returns the system's reason on
-  // failure, nothing on success.
-  virtual std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) = 0;
+  // replaced only once everything is written. Done, or the system's reason.
+  virtual Expected<Done, QString> writeFile(const QString& path, const QByteArray& bytes) = 0;
 
   // The same for content made while it is written (an audio file): `write`
   // fills the new file, and its reason comes back when it fails.
-  virtual std::optional<QString> writeFileWith(const QString& path, const ContentWriter& write) = 0;
+  virtual Expected<Done, QString> writeFileWith(const QString& path, const ContentWriter& write) = 0;
 };
 
 std::unique_ptr<FileService> MakeSystemFileService();
@@ -74,8 +76,8 @@ FileContent ReadWholeFile(const QString& path, qint64 maxBytes);
 class SystemFileAccess : public FileService {
  public:
   FileContent readFile(const QString& path, qint64 maxBytes) override;
-  std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) override;
-  std::optional<QString> writeFileWith(const QString& path, const ContentWriter& write) override;
+  Expected<Done, QString> writeFile(const QString& path, const QByteArray& bytes) override;
+  Expected<Done, QString> writeFileWith(const QString& path, const ContentWriter& write) override;
 };
 
 }  // namespace tonarik

@@ -9,9 +9,9 @@
 namespace tonarik {
 namespace {
 
-std::optional<QString> ReasonOf(const Expected<Done, std::string>& written) {
-  if (written) return std::nullopt;
-  return QString::fromStdString(written.error());
+Expected<Done, QString> ReasonOf(const Expected<Done, std::string>& written) {
+  if (written) return Done{};
+  return Unexpected(QString::fromStdString(written.error()));
 }
 
 }  // namespace
@@ -24,22 +24,22 @@ std::filesystem::path NativePath(const QString& path) {
 #endif
 }
 
-std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes) {
+Expected<Done, QString> WriteWholeFile(const QString& path, const QByteArray& bytes) {
   return ReasonOf(
       ReplaceWholeFile(NativePath(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
 }
 
-std::optional<QString> WriteWholeFileWith(const QString& path, const ContentWriter& write) {
+Expected<Done, QString> WriteWholeFileWith(const QString& path, const ContentWriter& write) {
   return ReasonOf(ReplaceWholeFileWith(NativePath(path), write));
 }
 
 FileContent SystemFileAccess::readFile(const QString& path, qint64 maxBytes) { return ReadWholeFile(path, maxBytes); }
 
-std::optional<QString> SystemFileAccess::writeFile(const QString& path, const QByteArray& bytes) {
+Expected<Done, QString> SystemFileAccess::writeFile(const QString& path, const QByteArray& bytes) {
   return WriteWholeFile(path, bytes);
 }
 
-std::optional<QString> SystemFileAccess::writeFileWith(const QString& path, const ContentWriter& write) {
+Expected<Done, QString> SystemFileAccess::writeFileWith(const QString& path, const ContentWriter& write) {
   return WriteWholeFileWith(path, write);
 }
 

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <filesystem>
-#include <optional>
 
 #include "atomic_file_writer.h"
 
@@ -15,11 +14,11 @@ namespace tonarik {
 // encoding of the name elsewhere.
 std::filesystem::path NativePath(const QString& path);
 
-// Nothing on success; otherwise the system's reason, with the old file left
-// byte for byte as it was and no temporary file left behind.
-std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& bytes);
+// Done, or the system's reason, with the old file left byte for byte as it
+// was and no temporary file left behind.
+Expected<Done, QString> WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 // The same for content made while it is written (an audio file).
-std::optional<QString> WriteWholeFileWith(const QString& path, const ContentWriter& write);
+Expected<Done, QString> WriteWholeFileWith(const QString& path, const ContentWriter& write);
 
 }  // namespace tonarik

@@ -142,7 +142,7 @@ void DrawPage(QPainter& painter, const Layout& layout, const SheetDocument& docu
   painter.drawText(QRectF(0, 0, width, layout.titleHeight), Qt::AlignLeft | Qt::AlignTop, QtText(document.title));
   painter.setFont(layout.textFont);
   painter.drawText(QRectF(0, layout.titleHeight, width, layout.textHeight), Qt::AlignLeft | Qt::AlignTop,
-                   QtText(SheetSummary(document.tempoBpm, static_cast<std::int64_t>(rows.size()), totalPresses)));
+                   QtText(SheetSummary(document.tempoBpm, CountEntries(document.notes), totalPresses)));
   painter.drawText(QRectF(0, layout.footerTop(), width, layout.textHeight), Qt::AlignHCenter | Qt::AlignBottom,
                    QtText(SheetPageNumber(page + 1, layout.pages)));
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "audio_output.h"
+#include "sound_output.h"
 
 namespace tonarik {
 namespace {

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "keypad_accessible.h"
 #include "keypad_widget.h"
+#include "note_tables.h"
 #include "press_sheet.h"
 #include "qt_text.h"
 #include "text_format.h"
@@ -22,7 +24,7 @@ const QString WindowTitle = QStringLiteral("入力ガイド");
 const QString SoundCheck = QStringLiteral("音を鳴らす");
 const QString PreviousButton = QStringLiteral("◀ 前へ");
 const QString NextButton = QStringLiteral("次へ ▶");
-const QString NumberText = QStringLiteral("%1 / %2 音符");
+const QString NumberText = QStringLiteral("%1 / %2");
 const QString PressCountText = QStringLiteral("押した回数 %1 / %2");
 const QString OrderText = QStringLiteral("押す順: %1");
 const QString ProblemLead = QStringLiteral("読み飛ばすところ ");
@@ -33,9 +35,33 @@ constexpr double NameScale = 1.8;
 
 }  // namespace
 
-TypingGuide::TypingGuide(QWidget* parent) : QWidget(parent, Qt::Window) {
+namespace {
+
+std::vector<CodeNote> NotesOf(const std::vector<CodeEntry>& entries, std::size_t from, std::size_t to) {
+  std::vector<CodeNote> notes;
+  notes.reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) notes.push_back(entries[i].note);
+  return notes;
+}
+
+std::vector<bool> RestsOf(const std::vector<CodeEntry>& entries, std::size_t from, std::size_t to) {
+  std::vector<bool> rests;
+  rests.reserve(to - from);
+  for (std::size_t i = from; i < to; ++i) rests.push_back(entries[i].note.pitchIndex == PitchRest);
+  return rests;
+}
+
+std::int32_t PitchBefore(const std::vector<CodeEntry>& entries, std::size_t index) {
+  return index == 0 ? NoLastPitch : entries[index - 1].note.pitchIndex;
+}
+
+}  // namespace
+
+TypingGuide::TypingGuide(const CodeDocument& document, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_document(document) {
   setWindowTitle(WindowTitle);
   setObjectName(QStringLiteral("TypingGuide"));
+  InstallKeypadAccessibility();
   setFocusPolicy(Qt::StrongFocus);
 
   m_name = new QLabel(this);
@@ -96,35 +122,67 @@ TypingGuide::TypingGuide(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(m_problem);
   layout->addLayout(controls);
   layout->addWidget(hint);
+
+  const auto& entries = m_document.reading().entries;
+  m_pressCounts = EntryPressCounts(NotesOf(entries, 0, entries.size()), NoLastPitch);
+  m_pressesBefore.resize(m_pressCounts.size() + 1);
+  for (std::size_t i = 0; i < m_pressCounts.size(); ++i) m_pressesBefore[i + 1] = m_pressesBefore[i] + m_pressCounts[i];
+  m_isRest = RestsOf(entries, 0, entries.size());
+  m_rests = std::count(m_isRest.begin(), m_isRest.end(), true);
+  m_current = entries.empty() ? -1 : 0;
+  connect(&m_document, &CodeDocument::changed, this, &TypingGuide::documentChanged);
   showCurrent();
 }
 
-bool TypingGuide::soundsSteps() const { return m_sound->isChecked(); }
+int TypingGuide::entryCount() const { return static_cast<int>(m_document.reading().entries.size()); }
 
-void TypingGuide::setReading(const CodeReading& reading) {
-  const int current = EntryAfterEdit(m_reading.entries, reading.entries, m_current);
-  m_reading = reading;
-  std::vector<CodeNote> notes;
-  notes.reserve(m_reading.entries.size());
-  for (const CodeEntry& entry : m_reading.entries) notes.push_back(entry.note);
-  m_presses = EntryPressesOf(notes);
-  m_pressesBefore = PressesBefore(m_presses);
-  m_problemAt = FirstProblemOfEntries(m_reading);
+QString TypingGuide::countsText() const { return QtText(EntryCountText({entryCount() - m_rests, m_rests})); }
+
+void TypingGuide::documentChanged(const CodeChange& change) {
+  // The entries the change replaced are counted again, and the one after
+  // them, whose → follows the pitch before it; the sums from there on move.
+  const auto& entries = m_document.reading().entries;
+  const auto first = static_cast<std::size_t>(change.firstEntry);
+  const auto before = static_cast<std::size_t>(change.entriesBefore);
+  const auto after = static_cast<std::size_t>(change.entriesAfter);
+  const std::size_t recounted = std::min(entries.size(), first + after + 1);
+  const std::vector<int> counts = EntryPressCounts(NotesOf(entries, first, recounted), PitchBefore(entries, first));
+  const auto at = m_pressCounts.begin() + static_cast<std::ptrdiff_t>(first);
+  m_pressCounts.erase(at, at + static_cast<std::ptrdiff_t>(std::min(before, m_pressCounts.size() - first)));
+  m_pressCounts.insert(m_pressCounts.begin() + static_cast<std::ptrdiff_t>(first), counts.begin(),
+                       counts.begin() + static_cast<std::ptrdiff_t>(after));
+  if (recounted > first + after) m_pressCounts[first + after] = counts.back();
+  m_pressesBefore.resize(m_pressCounts.size() + 1);
+  for (std::size_t i = first; i < m_pressCounts.size(); ++i)
+    m_pressesBefore[i + 1] = m_pressesBefore[i] + m_pressCounts[i];
+  // The rests among the entries, kept the same way.
+  const auto restsAt = m_isRest.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto restsGone = restsAt + static_cast<std::ptrdiff_t>(std::min(before, m_isRest.size() - first));
+  m_rests -= std::count(restsAt, restsGone, true);
+  m_isRest.erase(restsAt, restsGone);
+  const std::vector<bool> restsNew = RestsOf(entries, first, first + after);
+  m_rests += std::count(restsNew.begin(), restsNew.end(), true);
+  m_isRest.insert(m_isRest.begin() + static_cast<std::ptrdiff_t>(first), restsNew.begin(), restsNew.end());
+
+  const int count = entryCount();
+  const int current = m_current < 0 ? (count > 0 ? 0 : -1) : EntryAfterChange(m_current, change, count);
   m_current = -2;  // so that go() tells the entry even where its index stays
   go(current);
 }
 
+bool TypingGuide::soundsSteps() const { return m_sound->isChecked(); }
+
 void TypingGuide::moveTo(int entry) {
-  if (entry >= 0 && entry < static_cast<int>(m_reading.entries.size())) go(entry);
+  if (entry >= 0 && entry < entryCount()) go(entry);
 }
 
 void TypingGuide::next() { step(m_current + 1); }
 void TypingGuide::previous() { step(m_current - 1); }
 void TypingGuide::first() { step(0); }
-void TypingGuide::last() { step(static_cast<int>(m_reading.entries.size()) - 1); }
+void TypingGuide::last() { step(entryCount() - 1); }
 
 void TypingGuide::step(int entry) {
-  const int count = static_cast<int>(m_reading.entries.size());
+  const int count = entryCount();
   if (count == 0) return;
   go(std::clamp(entry, 0, count - 1));
   if (soundsSteps()) emit entrySoundRequested(m_current);
@@ -170,11 +228,12 @@ void TypingGuide::hideEvent(QHideEvent* event) {
 }
 
 void TypingGuide::showCurrent() {
-  const auto count = static_cast<int>(m_reading.entries.size());
-  const std::int64_t total = m_pressesBefore.empty() ? 0 : m_pressesBefore.back();
+  const auto& entries = m_document.reading().entries;
+  const int count = entryCount();
+  const std::int64_t total = m_pressesBefore.back();
   if (m_current < 0 || m_current >= count) {
     m_name->setText(NoEntries);
-    m_number->setText(NumberText.arg(0).arg(count));
+    m_number->setText(NumberText.arg(0).arg(countsText()));
     m_pressCount->setText(PressCountText.arg(0).arg(total));
     m_keypad->setPresses({});
     m_order->clear();
@@ -184,20 +243,33 @@ void TypingGuide::showCurrent() {
     return;
   }
   const auto index = static_cast<std::size_t>(m_current);
-  const EntryPresses& presses = m_presses[index];
-  m_name->setText(QtText(EntryName(m_reading.entries[index].note)));
-  m_number->setText(NumberText.arg(m_current + 1).arg(count));
+  const EntryPresses presses = EntryPressesAfter(entries[index].note, PitchBefore(entries, index));
+  m_name->setText(QtText(EntryName(entries[index].note)));
+  m_number->setText(NumberText.arg(m_current + 1).arg(countsText()));
   m_pressCount->setText(PressCountText.arg(m_pressesBefore[index]).arg(total));
   m_keypad->setPresses(presses.presses);
   m_order->setText(OrderText.arg(QtText(CompactPresses(presses.presses))));
-  if (const int problem = m_problemAt[index]; problem >= 0) {
-    const CodeProblem& found = m_reading.problems[static_cast<std::size_t>(problem)];
-    m_problem->setText(ProblemLead + QtText(PlaceText(found.line, found.column) + found.message));
+  if (const CodeProblem* found = problemAt(index)) {
+    m_problem->setText(ProblemLead + QtText(PlaceText(found->line, found->column) + found->message));
   } else {
     m_problem->clear();
   }
   m_previousButton->setEnabled(m_current > 0);
   m_nextButton->setEnabled(m_current + 1 < count);
+}
+
+const CodeProblem* TypingGuide::problemAt(std::size_t index) const {
+  // A problem belongs to the entry that ends at or after its start, and
+  // those after the last entry to the last one (FirstProblemOfEntries).
+  const auto& entries = m_document.reading().entries;
+  const auto& problems = m_document.reading().problems;
+  const std::size_t after = index > 0 ? entries[index - 1].range.last : 0;
+  const auto found = std::partition_point(problems.begin(), problems.end(), [&](const CodeProblem& problem) {
+    return index > 0 && problem.range.first <= after;
+  });
+  if (found == problems.end()) return nullptr;
+  if (index + 1 < entries.size() && found->range.first > entries[index].range.last) return nullptr;
+  return &*found;
 }
 
 }  // namespace tonarik

@@ -2,16 +2,15 @@
 // 入力ガイド: leads the user through typing the code into the phone, one
 // entry at a time: its name, its keys on a keypad with their counts, the
 // entry's number and the presses done and left. A window of its own; what
-// it shows comes from the code's reading given to it, and what it asks for
-// (highlight an entry, sound a note) it says by signals, so it knows neither
-// the text box nor the playback.
+// it shows comes from the code document, whose changes it follows entry by
+// entry, and what it asks for (highlight an entry, sound a note) it says by
+// signals, so it knows neither the text box nor the playback.
 
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
-#include "code_reader.h"
-#include "key_presses.h"
+#include "code_document.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,12 +24,11 @@ class TypingGuide final : public QWidget {
   Q_OBJECT
 
  public:
-  // A window of its own over `parent`, neither modal nor in its layout.
-  explicit TypingGuide(QWidget* parent = nullptr);
-
-  // The code as read after any change of it: the guide stays on the same
-  // entry where it still exists, else goes to the nearest. Sounds nothing.
-  void setReading(const CodeReading& reading);
+  // A window of its own over `parent`, neither modal nor in its layout,
+  // guiding through `document` (which outlives it). After each edit it stays
+  // on the same entry where it still exists, else goes to the nearest; that
+  // sounds nothing.
+  explicit TypingGuide(const CodeDocument& document, QWidget* parent = nullptr);
 
   // Goes to `entry` (the user pointed at it in the text or the piano roll);
   // an index outside the code is left alone. Sounds nothing.
@@ -60,14 +58,24 @@ class TypingGuide final : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void documentChanged(const CodeChange& change);
   void step(int entry);
   void go(int entry);
   void showCurrent();
+  int entryCount() const;
+  // "311（音符 197・休符 114）"
+  QString countsText() const;
+  // The first problem the guide tells at entry `index`, or nullptr.
+  const CodeProblem* problemAt(std::size_t index) const;
 
-  CodeReading m_reading;
-  std::vector<EntryPresses> m_presses;
+  const CodeDocument& m_document;
+  // Each entry's presses, and the presses of all entries before each (one
+  // more at the end: the whole code's).
+  std::vector<int> m_pressCounts;
   std::vector<std::int64_t> m_pressesBefore;
-  std::vector<int> m_problemAt;
+  // Which entries are rests, and how many.
+  std::vector<bool> m_isRest;
+  std::int64_t m_rests = 0;
   int m_current = -1;
 
   QLabel* m_name = nullptr;

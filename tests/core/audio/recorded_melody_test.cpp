@@ -1,6 +1,7 @@
 // Tests of analysing a recorded melody: pitches, notes, tempo and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -175,6 +176,25 @@ TEST(AnalyseRecording, ARenderedMelodyComesBackAsItsCode) {
       }
     }
   }
+}
+
+// Played a little fast, a longer tune's tempo is no whole number (132.4);
+// the estimate is told and played as one.
+TEST(AnalyseRecording, AnEstimatedTempoIsToldAsAWholeNumber) {
+  std::vector<CodeNote> song;
+  for (int i = 0; i < 6; ++i) song.insert(song.end(), Tune.begin(), Tune.end());
+  const std::vector<std::int16_t> rendered = RenderAll(song, {132, Waveform::Triangle, Rate});
+  MonoAudio audio{std::vector<float>(Rate / 4, 0.0f), Rate * 1003 / 1000};
+  for (std::int16_t sample : rendered) audio.samples.push_back(sample / 32768.0f);
+  audio.samples.insert(audio.samples.end(), Rate / 4, 0.0f);
+  const auto analysis = AnalyseRecording(audio, std::nullopt);
+  ASSERT_TRUE(analysis) << analysis.error();
+  EXPECT_NEAR(analysis->tempoBpm, 132.4, 0.01);
+  EXPECT_EQ(analysis->voice.tempoBpm, 132);
+  const auto fitted = FitMelody(analysis->voice);
+  ASSERT_TRUE(fitted);
+  const std::vector<std::u16string> lines = ReportLines(fitted->report);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), u"テンポ: 132（電話機のテンポは手で設定してください）"), lines.end());
 }
 
 TEST(EstimateTempo, FindsTheTempoOfOnsetsOnItsGrid) {

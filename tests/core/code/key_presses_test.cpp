@@ -189,7 +189,10 @@ TEST(SheetTexts, NamesSummaryAndPageNumber) {
       {{Rest, 0, 0, Whole}, u"休 全"},
   };
   for (const Case& c : cases) EXPECT_EQ(EntryName(c.note), c.name);
-  EXPECT_EQ(SheetSummary(120, 51, 140), u"テンポ 120　51 音符　押す回数 140 回");
+  EXPECT_EQ(SheetSummary(120, {40, 11}, 140), u"テンポ 120　51（音符 40・休符 11）　押す回数 140 回");
+  const CodeNote notes[] = {{Mi, Natural, Low, Quarter}, {Rest, 0, 0, Whole}, {Fa, Sharp, High, Sixteenth}};
+  EXPECT_EQ(CountEntries(notes), (EntryCounts{2, 1}));
+  EXPECT_EQ(EntryCountText(CountEntries({})), u"0（音符 0・休符 0）");
   EXPECT_EQ(SheetPageNumber(2, 5), u"2 / 5 ページ");
 }
 

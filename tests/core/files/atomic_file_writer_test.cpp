@@ -186,7 +186,7 @@ class TemporaryFolders : public ::testing::Test {
 
 class ReplaceWholeFile : public TemporaryFolders, public ::testing::WithParamInterface<WriterCase> {};
 
-TEST_P(ReplaceWholeFile, TellsTheUserAndLeavesTheDiskAsExpected) {
+TEST_P(ReplaceWholeFile, TellsTheUserAndLeavesTheDisk) {
   const WriterCase& row = GetParam();
   if ((row.who == Who::Nobody || row.setup == Setup::OwnedByNobody || row.setup == Setup::Device) && !IsRoot())
     GTEST_SKIP() << "needs the administrator";
@@ -426,7 +426,7 @@ void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplaceWholeFileAttributes : public TemporaryFolders, public ::testing::WithParamInterface<AttributeCase> {};
 
-TEST_P(ReplaceWholeFileAttributes, TheFileKeepsExactlyItsAttributes) {
+TEST_P(ReplaceWholeFileAttributes, KeepsTheAttributes) {
   const AttributeCase& row = GetParam();
   if (!IsRoot() && row.who == Who::Nobody) GTEST_SKIP() << "needs the administrator";
   const fs::path folder = m_base / "files";

@@ -196,31 +196,5 @@ TEST(ImportMelody, PlaysAtTheFilesTempoRoundedAndHeldToTheRange) {
   EXPECT_EQ(PlayableTempoBpm(97.5), 98);
 }
 
-TEST(LooksLikeNoCodeText, AScoreOrDataButNeverACodeText) {
-  struct Row {
-    const char* name;
-    std::string bytes;
-    bool noCode;
-  };
-  std::string binary;
-  for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
-  const Row rows[] = {
-      {"MIDI header", std::string("MThd\0\0\0\x06", 8), true},
-      {"code page 932 code with CR LF",
-       "1\x81\x40\x81\x40*\x81\x7e"
-       "2\r\n\t3",
-       false},
-      {"UTF-16 text",
-       std::string("1\0 \0"
-                   "2\0 \0",
-                   8),
-       true},
-      {"image or other data", "\x89PNG\r\n\x1a\n" + binary, true},
-      {"a stray control byte in a long text", std::string(100, '1') + '\x01', false},
-      {"empty", "", false},
-  };
-  for (const Row& row : rows) EXPECT_EQ(LooksLikeNoCodeText(row.bytes), row.noCode) << row.name;
-}
-
 }  // namespace
 }  // namespace tonarik

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         NotesCase{"UnknownChunkSkipped",
                   Header(0, 1, 96) + Chunk("XFIH", "\x01\x02\x03") +
                       Chunk("MTrk", Track().on(0, 0, 60).off(96, 0, 60).end().events()),
-                  {{60, 0, 0, 96}}}));
+                  {{60, 0, 0, 96}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadMidi, FormatOneTracksNamesInstrumentsAndTempos) {
   const std::string file = midifile::Song(
@@ -209,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
             "RunningStatusWithNoStatus", Header(0, 1, 96) + Chunk("MTrk", Bytes({0, 60, 100})),
             u"ステータスバイトがありません（23 バイト目: 前のイベントがないのでランニングステータスが使えません）", 23},
         ErrorCase{"StatusWhereDataIsExpected", Header(0, 1, 96) + Chunk("MTrk", Bytes({0, 0x90, 0x90, 100})),
-                  u"イベントのデータが足りません（24 バイト目: 0-127 のデータバイトが必要です）", 24}));
+                  u"イベントのデータが足りません（24 バイト目: 0-127 のデータバイトが必要です）", 24}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A melody an octave above an accompaniment that strikes three notes a beat,
 // a bass line below, drums that strike more than anyone, and bells that ring
@@ -263,9 +265,9 @@ struct VoiceCase {
 
 void PrintTo(const VoiceCase& c, std::ostream* os) { *os << c.name; }
 
-class MidiTrackVoiceNotes : public ::testing::TestWithParam<VoiceCase> {};
+class TrackVoiceNotes : public ::testing::TestWithParam<VoiceCase> {};
 
-TEST_P(MidiTrackVoiceNotes, GivesTheHighestSoundingNote) {
+TEST_P(TrackVoiceNotes, KeepsTheTopNote) {
   const MidiReading reading = ReadMidi(OneTrack(GetParam().track.events()));
   ASSERT_TRUE(reading) << Narrow(reading.error().message);
   const MelodyVoice voice = MidiTrackVoice(*reading, 1);
@@ -274,7 +276,7 @@ TEST_P(MidiTrackVoiceNotes, GivesTheHighestSoundingNote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Overlaps, MidiTrackVoiceNotes,
+    Overlaps, TrackVoiceNotes,
     ::testing::Values(
         VoiceCase{"BeatsFromTicks", Track().melody(0, {{60, 96}, {0, 48}, {62, 24}}), {{60, 0, 1}, {62, 1.5, 0.25}}, 0},
         VoiceCase{"ChordGivesItsTopNote",
@@ -311,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         VoiceCase{"DrumNotesInAMixedTrackLeftOut",
                   Track().on(0, 9, 81).on(0, 0, 60).off(96, 9, 81).off(0, 0, 60),
                   {{60, 0, 1}},
-                  0}));
+                  0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MidiTrackVoice, TempoIsTheFirstAndAChangeIsWarned) {
   const MidiSong song = *ReadMidi(midifile::Song(1, 96, Band()));

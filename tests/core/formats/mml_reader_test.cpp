@@ -107,6 +107,72 @@ TEST(MmlReader, PartsSeparatedBySemicolons) {
       std::vector<std::u16string>{u"1行2列: 「;」から後のパートは読みませんでした（最初のパートだけを読みます）"});
 }
 
+struct BlockCase {
+  const char* name;
+  std::string text;
+  std::vector<Notes> parts;  // each part's notes
+};
+
+class MmlBlocks : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(MmlBlocks, ReadVoicesOnLinesAsParts) {
+  const auto parts = ReadMmlParts(GetParam().text);
+  ASSERT_TRUE(parts);
+  std::vector<Notes> notes;
+  for (const MelodyPart& part : *parts) notes.push_back(part.voice.notes);
+  EXPECT_EQ(notes, GetParam().parts);
+}
+
+// Each line of a block goes on its own part with that part's octave and
+// length, as collections of songs write several voices.
+INSTANTIATE_TEST_SUITE_P(
+    Form, MmlBlocks,
+    ::testing::Values(
+        BlockCase{"TwoVoicesInTwoBlocks",
+                  "# Title: a canon\no4l4 c d\no3l8 e f\n\n>c <b\ng a\n",
+                  {{{60, 0, 1}, {62, 1, 1}, {72, 2, 1}, {71, 3, 1}},
+                   {{52, 0, 0.5}, {53, 0.5, 0.5}, {55, 1, 0.5}, {57, 1.5, 0.5}}}},
+        // Lyrics as comments between the voices' lines belong to no voice.
+        BlockCase{"CommentLinesBetweenVoices",
+                  "o4 c\r\n# la\r\no5 d\r\n\r\ne\r\n# li\r\nf\r\n",
+                  {{{60, 0, 1}, {64, 1, 1}}, {{74, 0, 1}, {77, 1, 1}}}},
+        // One voice written in paragraphs: its lines do not all set it up,
+        // or its paragraphs differ in lines.
+        BlockCase{"ParagraphsOfOneVoice",
+                  "o4 c d\ne f\n\ng a\nb >c\n",
+                  {{{60, 0, 1}, {62, 1, 1}, {64, 2, 1}, {65, 3, 1}, {67, 4, 1}, {69, 5, 1}, {71, 6, 1}, {72, 7, 1}}}},
+        BlockCase{"BlocksOfDifferentSizes", "o4 c\no4 d\n\ne\n", {{{60, 0, 1}, {62, 1, 1}, {64, 2, 1}}}},
+        BlockCase{"OneBlockIsOneVoice", "o4 c\no5 d\n", {{{60, 0, 1}, {74, 1, 1}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MmlReader, VoicesOnLinesKeepTheirPlacesInErrorsAndWarnings) {
+  const TextMelodyReading bad = ReadMml("o4 c\no4 d\n\ne\nf3\n");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), (TextReadError{5, 2, u"音の長さ 3 は使えません（1, 2, 4, 8, 16, 32, 64）"}));
+  // Octaves run on per voice: read as one voice across the lines, the
+  // second voice's "<<<<<" would leave o0 from the first voice's o4.
+  const auto parts = ReadMmlParts("o1 c\no5 c\n\n<c\n<<<<<c\n");
+  ASSERT_TRUE(parts);
+  ASSERT_EQ(parts->size(), 2u);
+  EXPECT_EQ((*parts)[0].voice.notes, (Notes{{24, 0, 1}, {12, 1, 1}}));
+  EXPECT_EQ((*parts)[1].voice.notes, (Notes{{72, 0, 1}, {12, 1, 1}}));
+  EXPECT_EQ(ReadMml("o4 c\no4 d\n\ne\nf\n")->warnings,
+            std::vector<std::u16string>{u"次の行からのパートは読みませんでした（最初のパートだけを読みます）"});
+}
+
+// A part a ";" at a time; past the bound the rest is not read, so a file
+// of a million parts reads as fast as one of a thousand.
+TEST(MmlReader, PartsPastTheBoundAreLeftWithAWarning) {
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "c;";
+  const auto parts = ReadMmlParts(text);
+  ASSERT_TRUE(parts);
+  ASSERT_EQ(parts->size(), 1000u);
+  EXPECT_EQ(parts->back().voice.notes, (Notes{{60, 0, 1}}));
+  EXPECT_EQ(parts->front().voice.warnings,
+            std::vector<std::u16string>{u"1行2000列: パートが 1000 を超えるので、その後は読みませんでした"});
+}
+
 TEST(MmlReader, LoopsWarnWhereTheyAreOdd) {
   EXPECT_EQ(ReadMml("[c d")->warnings,
             std::vector<std::u16string>{u"1行1列: 「[」の繰り返しが閉じていないので、一度だけにしました"});

@@ -56,15 +56,22 @@ TEST_P(Fitting, GivesEntriesAndCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, Fitting,
     ::testing::Values(
-        // C4-C5 also fits an octave lower; the smaller move wins.
+        // C4-C5 also fits an octave lower; a melody that fits stays as written.
         FitCase{"InRangeStays",
                 {{60, 0, 1}, {64, 1, 0.5}, {72, 1.5, 0.5}},
                 {NoteOf(Do, Quarter), NoteOf(Mi, Eighth), NoteOf(Do, Eighth, High)}},
+        // A melody moved into the phone that fits in more than one octave
+        // lands in 中音域, not in the first register it fits.
         FitCase{"OctaveMoveDown",
                 {{84, 0, 1}, {88, 1, 1}, {91, 2, 1}},
-                {NoteOf(Do, Quarter, High), NoteOf(Mi, Quarter, High), NoteOf(So, Quarter, High)},
-                -1},
-        FitCase{"OctaveMoveUp", {{36, 0, 1}, {40, 1, 1}}, {NoteOf(Do, Quarter, Low), NoteOf(Mi, Quarter, Low)}, 1},
+                {NoteOf(Do, Quarter), NoteOf(Mi, Quarter), NoteOf(So, Quarter)},
+                -2},
+        FitCase{"OctaveMoveUp", {{36, 0, 1}, {40, 1, 1}}, {NoteOf(Do, Quarter), NoteOf(Mi, Quarter)}, 2},
+        // C3-A4 fits no other octave whole: it stays where all of it fits.
+        FitCase{"WideMelodyWhereItFits", {{48, 0, 1}, {69, 1, 1}}, {NoteOf(Do, Quarter, Low), NoteOf(La, Quarter)}},
+        // G5-G6 fits an octave or two lower: two, where its middle D4 is
+        // nearer the middle of 中音域 than D5.
+        FitCase{"HighTuneComesDown", {{79, 0, 1}, {91, 1, 1}}, {NoteOf(So, Quarter, Low), NoteOf(So, Quarter)}, -2},
         FitCase{"OutlierFolded",
                 {{60, 0, 1}, {62, 1, 1}, {100, 2, 1}},
                 {NoteOf(Do, Quarter), NoteOf(Re, Quarter), NoteOf(Mi, Quarter, High)},
@@ -149,7 +156,7 @@ TEST(Fitting, ReportLinesNameEveryAdjustment) {
   EXPECT_EQ(ReportLines(fitted.report), (std::vector<std::u16string>{
                                             u"読み込んだ音符: 4",
                                             u"書き込んだ音符: 3",
-                                            u"曲全体を 1 オクターブ下げました",
+                                            u"曲全体を 2 オクターブ下げました",
                                             u"音域の外の音符をオクターブ移して入れました: 1",
                                             u"長さが合わず音符と休符に分けました: 1",
                                             u"和音を一番高い音だけにしました: 1 か所",

@@ -20,9 +20,9 @@ struct DecodeCase {
 
 void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
-class CodeFileTextCases : public ::testing::TestWithParam<DecodeCase> {};
+class CodeFileDecoding : public ::testing::TestWithParam<DecodeCase> {};
 
-TEST_P(CodeFileTextCases, GivesTextAndCountsInvalidSequences) {
+TEST_P(CodeFileDecoding, DecodesAndCounts) {
   const DecodeCase& c = GetParam();
   EXPECT_EQ(CodeFileText(c.bytes).value(), (DecodedText{std::u16string(c.text), c.invalidSequences}));
 }
@@ -33,7 +33,7 @@ using namespace std::string_view_literals;
 // U+0080 and private-use characters; both platforms read them as Windows
 // does, the reverse of what the save writes.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CodeFileTextCases,
+    Cases, CodeFileDecoding,
     ::testing::Values(DecodeCase{"Empty", "", u"", 0},
                       DecodeCase{"WorkedExample", testing::WorkedExampleBytes(), testing::WorkedExampleCode, 0},
                       DecodeCase{"KanaAndKanji", "\x83\x68\x8B\x78\x89\xB9\x88\xE6\xB1", u"ド休音域ｱ", 0},
@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"InvalidInsideLongRunKeepsTheRest",
                                  "\x81\x40\x81\x40\x85\x40\x81\x40"
                                  "1",
-                                 u"\u3000\u3000\uFFFD\u30001", 1}));
+                                 u"\u3000\u3000\uFFFD\u30001", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodeFileText, ReadsBackWhatCodeFileBytesWrote) {
   const std::u16string text = u"1　　→　　1\n*×2　　ド休①\n\n0　　*×4\u0080\uF8F0\uF8F3";

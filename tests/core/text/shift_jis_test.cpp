@@ -120,14 +120,12 @@ struct LineBreakCase {
 
 void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
 
-class WithCrLfLineBreaksCases : public ::testing::TestWithParam<LineBreakCase> {};
+class CrLfLineBreaks : public ::testing::TestWithParam<LineBreakCase> {};
 
-TEST_P(WithCrLfLineBreaksCases, WritesEveryBreakAsCrLf) {
-  EXPECT_EQ(WithCrLfLineBreaks(GetParam().text), GetParam().expected);
-}
+TEST_P(CrLfLineBreaks, EveryBreakAsCrLf) { EXPECT_EQ(WithCrLfLineBreaks(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, WithCrLfLineBreaksCases,
+    Cases, CrLfLineBreaks,
     ::testing::Values(LineBreakCase{"Empty", u"", u""}, LineBreakCase{"NoBreak", u"1　　", u"1　　"},
                       LineBreakCase{"LineFeed", u"1\n2", u"1\r\n2"},
                       LineBreakCase{"CrLfStaysOnePair", u"1\r\n2", u"1\r\n2"},

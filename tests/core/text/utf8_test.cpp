@@ -19,9 +19,9 @@ struct Utf8Case {
 
 void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 
-class FromUtf8Cases : public ::testing::TestWithParam<Utf8Case> {};
+class FromUtf8Text : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(FromUtf8Cases, GivesTextAndCountsIllFormedSequences) {
+TEST_P(FromUtf8Text, DecodesAndCounts) {
   const Utf8Case& c = GetParam();
   EXPECT_EQ(FromUtf8(c.bytes), (DecodedText{std::u16string(c.text), c.invalidSequences}));
   // Between ASCII, long enough that the room is counted a word at a time.
@@ -32,7 +32,7 @@ TEST_P(FromUtf8Cases, GivesTextAndCountsIllFormedSequences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FromUtf8Cases,
+    Cases, FromUtf8Text,
     ::testing::Values(Utf8Case{"Code", "1\xE3\x80\x80\xC3\x97\xE2\x86\x92", u"1\u3000×→", 0},
                       Utf8Case{"OutsideTheBmpIsASurrogatePair", "\xF0\x9F\x8E\xB5", u"\U0001F3B5", 0},
                       Utf8Case{"ByteOrderMarkKept",
@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                                u"\uFFFD1\uFFFD", 2},
                       Utf8Case{"SurrogateAndOverlongRefused", "\xED\xA0\x80\xE0\x80\x80",
                                u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 6},
-                      Utf8Case{"PastTheLastCodePoint", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", 4}));
+                      Utf8Case{"PastTheLastCodePoint", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToUtf8, WritesPairsAndReplacesLoneHalves) {
   EXPECT_EQ(ToUtf8(u"ファ 休\U0001F3B5"), "\xE3\x83\x95\xE3\x82\xA1 \xE4\xBC\x91\xF0\x9F\x8E\xB5");

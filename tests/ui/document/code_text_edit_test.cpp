@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -68,16 +70,17 @@ QString OneLineEdit(const QString& code, int offset, Qt::Key key) {
 
 // The code text box alone, holding `code` as opening a file holds it.
 struct Box {
+  CodeDocument document;
   tonarik::CodeTextEdit text;
-  CodeDocument document{text};
-  CodeParagraphs& paragraphs = CodeParagraphs::of(*text.document());
+  CodeParagraphs& paragraphs = CodeParagraphs::of(document.textDocument());
 
   explicit Box(const QString& code) {
-    QTextCursor all(text.document());
-    all.beginEditBlock();
-    paragraphs.insertCode(all, code);
-    all.endEditBlock();
+    text.showDocument(document);
+    document.edit({}, [&](CodeDocument::Edit& edit) { edit.replaceAll(code); });
     text.document()->clearUndoRedoStacks();
+  }
+  void append(const QString& code) {
+    document.edit({}, [&](CodeDocument::Edit& edit) { edit.append(code); });
   }
   // The n-th paragraph that continues the one before it.
   QTextBlock continuing(int n) const {
@@ -107,6 +110,8 @@ class CodeTextEditTest : public QObject {
   void randomEditsKeepTheCodeTextAndItsReading();
   void marksAndSelectionsStandOnTheCodeEntries();
   void longLineSavedAndOpenedByteForByte();
+  void undoKeysAndTypingAreTheDocuments();
+  void soundingEntryStaysInSight();
 };
 
 // Each edit on a long line held in pieces: the code text as the same edit
@@ -194,11 +199,7 @@ void CodeTextEditTest::editsAtSoftJoins() {
          box.text.paste();
        },
        [](QString c, int join) { return c + c.mid(join - 3, 6); }},
-      {"pieces appended past the bound",
-       [&](Box& box, int) {
-         QTextCursor end(box.text.document());
-         tonarik::AppendCodePiece(end, LongCode(600));
-       },
+      {"pieces appended past the bound", [&](Box& box, int) { box.append(LongCode(600)); },
        [](QString c, int) { return c + LongCode(600); }},
   };
   for (const Edit& edit : edits) {
@@ -209,9 +210,9 @@ void CodeTextEditTest::editsAtSoftJoins() {
     const QString expected = edit.expected(code, join);
     QVERIFY2(box.document.codeText() == expected, edit.name);
     QVERIFY2(Bounded(*box.text.document()), edit.name);
-    box.text.undo();
+    box.document.undo();
     QVERIFY2(box.document.codeText() == code, edit.name);
-    box.text.redo();
+    box.document.redo();
     QVERIFY2(box.document.codeText() == expected, edit.name);
   }
 }
@@ -222,13 +223,14 @@ void CodeTextEditTest::editsAtSoftJoins() {
 void CodeTextEditTest::readingAfterEditsAtTheEndIsTheWholeTextsReading() {
   auto press = [](int pitch, int length) {
     return [=](Box& box) {
-      QTextCursor end(box.text.document());
       const auto entry = tonarik::ComposeNote(
           tonarik::NoteChoiceFromIndexes(static_cast<std::int16_t>(pitch), 0, 0, static_cast<std::int16_t>(length)),
           tonarik::AutoResetOn, box.text.document()->isEmpty(),
           box.document.reading().entries.empty() ? tonarik::NoLastPitch
                                                  : box.document.reading().entries.back().note.pitchIndex);
-      tonarik::AppendCodePieces(end, entry.pieces);
+      QString code;
+      for (const auto& piece : entry.pieces) code += QString::fromStdU16String(piece);
+      box.append(code);
     };
   };
   auto type = [](const QString& keys) {
@@ -282,7 +284,7 @@ void CodeTextEditTest::readingAfterEditsAtTheEndIsTheWholeTextsReading() {
          box.putCursor(40, 40);
          QTest::keyClick(&box.text, Qt::Key_Delete);
        }},
-      {"undone", [](Box& box) { box.text.undo(); }},
+      {"undone", [](Box& box) { box.document.undo(); }},
       {"a press", press(1, 1)},
   };
   for (const QString& code : {LongCode(1500), LongCode(3)}) {
@@ -321,7 +323,7 @@ void CodeTextEditTest::randomEditsKeepTheCodeTextAndItsReading() {
     const int at = kind < 5 ? end : below(end + 1);
     box.putCursor(at, at);
     if (kind == 7) {
-      below(2) ? box.text.undo() : box.text.redo();
+      below(2) ? box.document.undo() : box.document.redo();
     } else if (kind == 6) {
       QTest::keyClick(&box.text, Qt::Key_Return);
     } else if (kind == 4 || kind == 5) {
@@ -406,6 +408,63 @@ void CodeTextEditTest::longLineSavedAndOpenedByteForByte() {
   QVERIFY(window.codeDocument().codeText().size() > code.size());
   tonarik::testing::ControlNamed<QAction>(window, "Und").trigger();
   QCOMPARE(window.codeDocument().codeText(), code);
+}
+
+void CodeTextEditTest::undoKeysAndTypingAreTheDocuments() {
+  Box box(u"1　　"_qs);
+  box.text.show();
+  QSignalSpy changes(&box.document, &CodeDocument::changed);
+  box.text.moveCursor(QTextCursor::End);
+  // Typed one after another: one step, named as typing, LastPitch kept.
+  QTest::keyClicks(&box.text, "2  3");
+  QCOMPARE(changes.count(), 4);
+  QCOMPARE(box.document.undoName(), u"入力"_qs);
+  QCOMPARE(box.document.lastPitch(), 0);
+  QTest::keySequence(&box.text, QKeySequence::Undo);
+  QCOMPARE(box.text.toPlainText(), u"1　　"_qs);
+  QCOMPARE(box.document.redoName(), u"入力"_qs);
+  // The moves are no edits.
+  changes.clear();
+  QTest::keyClick(&box.text, Qt::Key_Left);
+  QTest::keyClick(&box.text, Qt::Key_Home, Qt::ShiftModifier);
+  QCOMPARE(changes.count(), 0);
+  box.document.edit(u"半音上げる"_qs, [](CodeDocument::Edit& edit) { edit.replaceEntries(0, 0, {{1, 0, 0, 0}}); });
+  QTest::keySequence(&box.text, QKeySequence::Undo);
+  QCOMPARE(box.text.toPlainText(), u"1　　"_qs);
+  QCOMPARE(box.document.lastPitch(), 0);
+  QTest::keySequence(&box.text, QKeySequence::Redo);
+  QCOMPARE(box.text.toPlainText(), u"2　　"_qs);
+  QCOMPARE(box.document.lastPitch(), 1);
+  // Ctrl+Y too, whatever the platform's redo keys.
+  QTest::keySequence(&box.text, QKeySequence::Undo);
+  QTest::keyClick(&box.text, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(box.text.toPlainText(), u"2　　"_qs);
+}
+
+void CodeTextEditTest::soundingEntryStaysInSight() {
+  // One entry a line, far more lines than the box shows.
+  QString code;
+  for (int i = 0; i < 200; ++i) code += u"1　　\n"_qs;
+  Box box(code);
+  box.text.resize(200, 100);
+  box.text.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&box.text));
+  const int cursorAt = box.text.textCursor().position();
+  auto inSight = [&](int entry) {
+    QTextCursor at(box.text.document());
+    at.setPosition(static_cast<int>(box.document.reading().entries[static_cast<std::size_t>(entry)].range.first));
+    const QRect shown = box.text.cursorRect(at);
+    return shown.top() >= 0 && shown.bottom() <= box.text.viewport()->height();
+  };
+  for (const int entry : {150, 199, 3}) {
+    box.document.setHighlight(CodeDocument::Highlight::Sounding, entry);
+    QVERIFY2(inSight(entry), qPrintable(QString::number(entry)));
+  }
+  // The text cursor stays where the user left it; the guide does not scroll.
+  QCOMPARE(box.text.textCursor().position(), cursorAt);
+  const int scrolled = box.text.verticalScrollBar()->value();
+  box.document.setHighlight(CodeDocument::Highlight::Guide, 180);
+  QCOMPARE(box.text.verticalScrollBar()->value(), scrolled);
 }
 
 QTEST_MAIN(CodeTextEditTest)

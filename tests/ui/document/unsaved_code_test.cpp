@@ -29,14 +29,7 @@ namespace {
 
 const QString RestoredStatus = u"前回保存していなかったコードを戻しました。"_qs;
 
-class FolderAt final : public tonarik::StateFolder {
- public:
-  explicit FolderAt(QString folder) : m_folder(std::move(folder)) {}
-  QString path() const override { return m_folder; }
-
- private:
-  QString m_folder;
-};
+using tonarik::testing::FolderAt;
 
 QByteArray ContentOf(const QString& path) {
   QFile file(path);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -140,7 +141,7 @@ class ImportPlaybackTest : public QObject {
   }
 
   // 試聴 in the track dialog plays the opening of the chosen track, fitted,
-  // and closing the dialog ends it.
+  // and says so while it plays; 停止 ends it, and so does closing the dialog.
   void previewPlaysTheOpeningOfTheChosenTrack() {
     QTemporaryDir folder;
     const QString path = folder.filePath(u"game.mid"_qs);
@@ -155,18 +156,32 @@ class ImportPlaybackTest : public QObject {
     MainWindow window(shell, files, audio);
     window.show();
     files.openAnswer = tonarik::ChosenFile{path, 0};
-    bool sounded = false;
+    bool soundingAfterStop = true;
     std::size_t heard = 0;
+    QStringList seen;  // the button and the line under the list, step by step
     WhenModal<tonarik::TrackDialog> tracks([&](tonarik::TrackDialog& dialog) {
-      dialog.findChild<QPushButton*>(u"Preview"_qs)->click();
-      sounded = audio.sounding();
+      auto* preview = dialog.findChild<QPushButton*>(u"Preview"_qs);
+      auto* playing = dialog.findChild<QLabel*>(u"Playing"_qs);
+      const auto look = [&] { seen << preview->text() + u'|' + playing->text(); };
+      look();
+      preview->click();
+      look();
+      // 停止 stops it at once.
+      preview->click();
+      look();
+      soundingAfterStop = audio.sounding();
+      preview->click();
       audio.advanceTo(std::int64_t{60} * tonarik::ToneSettings{}.sampleRate);
       heard = audio.queued.size();
+      // Heard to its end, the button is 試聴 again.
+      QTRY_COMPARE(preview->text(), u"試聴"_qs);
+      look();
       dialog.reject();
     });
     window.findChild<QAction*>(u"Imp"_qs)->trigger();
     QVERIFY(tracks.seen());
-    QVERIFY(sounded);
+    QVERIFY(!soundingAfterStop);
+    QCOMPARE(seen, (QStringList{u"試聴|"_qs, u"停止|トラック 2 を試聴しています"_qs, u"試聴|"_qs, u"試聴|"_qs}));
     const auto rate = static_cast<std::size_t>(tonarik::ToneSettings{}.sampleRate);
     QVERIFY2(heard > 10 * rate && heard < 20 * rate, qPrintable(QString::number(heard / rate)));
     QVERIFY(!audio.sounding());

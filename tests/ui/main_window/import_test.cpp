@@ -193,13 +193,20 @@ class ImportTest : public QObject {
                            << QString();
     QTest::newRow("RTTTL as .txt") << u"ring.txt"_qs << QByteArray("Ring:o=4,b=80:c,d") << 3 << u"1　　2　　"_qs
                                    << u"2 個の音符を読み込みました（テンポ 80）。"_qs << 80 << QString();
+    // Under the filter for all of them, a .txt is read as what its bytes are.
+    QTest::newRow("RTTTL as .txt by its head")
+        << u"ring.txt"_qs << QByteArray("Ring:o=4,b=80:c,d") << 0 << u"1　　2　　"_qs
+        << u"2 個の音符を読み込みました（テンポ 80）。"_qs << 80 << QString();
+    QTest::newRow("ABC as .txt by its X:") << u"tune.txt"_qs << QByteArray("X:1\nL:1/4\nK:C\nE\n") << 0 << u"3　　"_qs
+                                           << u"1 個の音符を読み込みました（テンポ 120）。"_qs << 120 << QString();
     QTest::newRow("MIDI of one track") << u"song.mid"_qs
                                        << MidiBuilder(0).track().tempo(100).note(60, 1).note(60, 0.5).bytes() << 0
                                        << u"1　　→　　1　　*×2　　"_qs
                                        << u"2 個の音符を読み込みました（テンポ 100）。"_qs << 100 << QString();
+    // C7 and D7 land in 中音域, where they fit as well as in 高音域.
     QTest::newRow("MIDI moved an octave")
-        << u"song.midi"_qs << MidiBuilder(0).track().note(96, 1).note(98, 1).bytes() << 1 << u"1×5　　2×5　　"_qs
-        << u"2 個の音符を読み込みました（テンポ 120）。"_qs << 120 << u"曲全体を 2 オクターブ下げました"_qs;
+        << u"song.midi"_qs << MidiBuilder(0).track().note(96, 1).note(98, 1).bytes() << 1 << u"1　　2　　"_qs
+        << u"2 個の音符を読み込みました（テンポ 120）。"_qs << 120 << u"曲全体を 3 オクターブ下げました"_qs;
     QTest::newRow("ABC") << u"tune.abc"_qs << QByteArray("X:1\nT:Tune\nL:1/4\nQ:1/4=90\nK:D\nz F2 A\n") << 0
                          << u"4×2　　*×6　　6　　"_qs << u"2 個の音符を読み込みました（テンポ 90）。"_qs << 90
                          << u"最初の音符の前の無音を除きました: 0.3 小節"_qs;
@@ -262,7 +269,8 @@ class ImportTest : public QObject {
     QVERIFY(answer.seen());
     QVERIFY(message->seen());
     QVERIFY2(shown.text.contains(u"和音を一番高い音だけにしました: 1 か所"_qs), qPrintable(shown.text));
-    QCOMPARE(rows, (QStringList{u"2|Melody|フルート|2|C5|D5"_qs, u"3|Chords|アコースティック・ピアノ|3|C3|G3"_qs}));
+    QCOMPARE(rows, (QStringList{u"2|Melody|フルート|2|高音域のド|高音域のレ"_qs,
+                                u"3|Chords|アコースティック・ピアノ|3|低音域のド|低音域のソ"_qs}));
     QCOMPARE(chosen, 2);
     // The chord's highest note, for two beats.
     QCOMPARE(text1().toPlainText(), u"5×3　　*×6　　"_qs);
@@ -344,6 +352,11 @@ class ImportTest : public QObject {
     QTest::newRow("MML") << u"bad.mml"_qs << QByteArray("c d3") << u"1行4列: 音の長さ 3 は使えません"_qs;
     QTest::newRow("RTTTL") << u"bad.rtttl"_qs << QByteArray("no colon") << u"1行9列: 名前の後の「:」がありません"_qs;
     QTest::newRow("no audio") << u"bad.wav"_qs << QByteArray("no audio at all") << u"音声ファイルとして読めません"_qs;
+    QTest::newRow("a code file")
+        << u"code.txt"_qs << QByteArray("1　　2")
+        << u"コードのファイルのようです（コードは「開く」で、MML などは形式を選んで読み込んでください）"_qs;
+    QTest::newRow("a PDF") << u"sheet.txt"_qs << QByteArray("%PDF-1.4\n")
+                           << u"PDF 文書のようです。コードでも、読める楽譜や録音でもありません"_qs;
     QTest::newRow("silence") << u"quiet.wav"_qs << RecordingOf({{7, 0, 0, 4}}, 120)
                              << u"録音に音符が見つかりませんでした（無音か雑音だけです）"_qs;
   }

@@ -137,7 +137,7 @@ void MainWindowGuideTest::followsAnEditLive() {
   QTest::keyClicks(&text1(), u"5 6 "_qs);
   QCOMPARE(guide.currentEntry(), 4);
   QCOMPARE(guide.findChild<QLabel*>(u"entryName"_qs)->text(), u"ミ 低音域 付点8分"_qs);
-  QCOMPARE(guide.findChild<QLabel*>(u"entryNumber"_qs)->text(), u"5 / 8 音符"_qs);
+  QCOMPARE(guide.findChild<QLabel*>(u"entryNumber"_qs)->text(), u"5 / 8（音符 6・休符 2）"_qs);
   QCOMPARE(guideMark(), Span(MiStart + 4, MiStart + 10));
   // Everything gone: nothing to guide, nothing marked.
   text1().clear();

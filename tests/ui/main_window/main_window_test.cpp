@@ -183,14 +183,21 @@ void MainWindowTest::menus() {
     QVERIFY2(action.shortcuts().isEmpty(), item.name);
     QVERIFY(action.isEnabled());
   }
+  // The file menu: the items in their order, the added ones among them.
   const QList<QAction*> fileItems = control<QMenu>("Fe").actions();
   const QList<QAction*> helpItems = control<QMenu>("Hh").actions();
-  QCOMPARE(fileItems.size(), 9);
+  QStringList fileOrder;
+  for (const QAction* action : fileItems)
+    fileOrder.append(action->isSeparator() ? u"-"_qs + action->objectName()
+                                           : (action->menu() ? action->menu()->objectName() : action->objectName()));
+  QCOMPARE(fileOrder, (QStringList{u"NewFile"_qs, u"Opn"_qs, u"Imp"_qs, u"Sve"_qs, u"SaveAgain"_qs, u"Exs"_qs,
+                                   u"-br"_qs, u"Prt"_qs, u"Pdf"_qs, u"-"_qs, u"RecentFiles"_qs, u"-"_qs, u"Bye"_qs}));
+  QCOMPARE(control<QAction>("NewFile").text(), u"新規(&N)"_qs);
+  QCOMPARE(control<QAction>("NewFile").shortcut(), QKeySequence(u"Ctrl+N"_qs));
+  QCOMPARE(control<QAction>("SaveAgain").text(), u"上書き保存"_qs);
+  QCOMPARE(control<QAction>("SaveAgain").shortcut(), QKeySequence(u"Ctrl+S"_qs));
+  QCOMPARE(control<QMenu>("RecentFiles").title(), u"最近使ったファイル(&R)"_qs);
   QCOMPARE(helpItems.size(), 3);
-  QVERIFY(fileItems[4]->isSeparator());
-  QCOMPARE(fileItems[4]->objectName(), u"br"_qs);
-  QCOMPARE(fileItems[5], &control<QAction>("Prt"));
-  QVERIFY(fileItems[7]->isSeparator());
   QCOMPARE(control<QAction>("Gid").text(), u"入力ガイド(&G)"_qs);
   QCOMPARE(control<QAction>("Gid").shortcut(), QKeySequence(u"Ctrl+G"_qs));
   QVERIFY(helpItems[1]->isSeparator());

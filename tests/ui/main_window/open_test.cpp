@@ -70,6 +70,8 @@ class OpenTest : public QObject {
   void firstProblemIsSelected();
   void aScoreAsksToBeImportedInstead();
   void aSlowOpenShowsProgressAndCancelKeepsTheText();
+  void aGivenFileOpensOrImportsByItsName_data();
+  void aGivenFileOpensOrImportsByItsName();
 
  private:
   template <typename T>
@@ -166,19 +168,29 @@ void OpenTest::savedFileOpensToTheSameText() {
 
 void OpenTest::unreadableFileWarnsAndKeepsText_data() {
   QTest::addColumn<QString>("name");
-  QTest::addColumn<qint64>("size");  // -1: no such file, -2: a folder
+  QTest::addColumn<qint64>("size");       // -1: no such file, -2: a folder, -3: the bytes
+  QTest::addColumn<QByteArray>("bytes");  // written when `size` is -3
   QTest::addColumn<QString>("reason");
-  QTest::newRow("missing") << u"missing.txt"_qs << qint64{-1} << u"ファイルまたはフォルダーがありません"_qs;
-  QTest::newRow("folder") << u"folder.txt"_qs << qint64{-2} << u"フォルダーです"_qs;
-  QTest::newRow("one byte over 16 MiB") << u"large.txt"_qs << qint64{16 * 1024 * 1024 + 1}
+  QTest::newRow("missing") << u"missing.txt"_qs << qint64{-1} << QByteArray()
+                           << u"ファイルまたはフォルダーがありません"_qs;
+  QTest::newRow("folder") << u"folder.txt"_qs << qint64{-2} << QByteArray() << u"フォルダーです"_qs;
+  QTest::newRow("one byte over 16 MiB") << u"large.txt"_qs << qint64{16 * 1024 * 1024 + 1} << QByteArray()
                                         << u"ファイルが大きすぎます（16 MiB まで）"_qs;
+  // What is no code is refused as what it seems to be, not shown as noise.
+  QTest::newRow("PDF") << u"sheet.pdf"_qs << qint64{-3} << QByteArray("%PDF-1.4\n1 0 obj\n")
+                       << u"PDF 文書のようです。コードでも、読める楽譜や録音でもありません"_qs;
+  QTest::newRow("PNG") << u"picture.txt"_qs << qint64{-3} << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16)
+                       << u"PNG 画像のようです"_qs;
+  QTest::newRow("a text with no key") << u"letter.txt"_qs << qint64{-3} << QByteArray("Dear friend,\n")
+                                      << u"コードのキー（0～7、*、→）のない文章のようです"_qs;
 }
 
 void OpenTest::unreadableFileWarnsAndKeepsText() {
   QFETCH(QString, name);
   QFETCH(qint64, size);
+  QFETCH(QByteArray, bytes);
   QFETCH(QString, reason);
-  const QString path = folder.filePath(name);
+  const QString path = size == -3 ? fixture(name, bytes) : folder.filePath(name);
   if (size == -2) QVERIFY(QDir().mkpath(path));
   if (size >= 0) {
     QFile file(path);
@@ -275,20 +287,23 @@ void OpenTest::firstProblemIsSelected() {
 void OpenTest::aScoreAsksToBeImportedInstead() {
   // One track, one quarter-note C4 at 96 ticks a quarter.
   const QByteArray midi = QByteArray::fromHex("4d546864000000060000000100604d54726b0000000c00903c6460803c4000ff2f00");
-  const QString path = fixture(u"song.mid"_qs, midi);
-  for (const bool yes : {false, true}) {
-    text1().setPlainText(u"5　　"_qs);
-    QString question;
-    WhenModal<QMessageBox> answer([&](QMessageBox& box) {
-      question = box.text();
-      box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-    });
-    open(path);
-    QVERIFY(answer.seen());
-    QCOMPARE(question, u"このファイルは楽譜のようです。読み込みますか？"_qs);
-    QCOMPARE(text1().toPlainText(), yes ? u"5　　1　　"_qs : u"5　　"_qs);
+  // An RTTTL ringtone saved as .txt, known by its head.
+  const QString ringtone = fixture(u"ring.txt"_qs, "Ring:o=4,b=80:e");
+  for (const QString& path : {fixture(u"song.mid"_qs, midi), ringtone}) {
+    for (const bool yes : {false, true}) {
+      text1().setPlainText(u"5　　"_qs);
+      QString question;
+      WhenModal<QMessageBox> answer([&](QMessageBox& box) {
+        question = box.text();
+        box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+      open(path);
+      QVERIFY(answer.seen());
+      QCOMPARE(question, u"このファイルは楽譜のようです。読み込みますか？"_qs);
+      QCOMPARE(text1().toPlainText(), yes ? u"5　　"_qs + (path == ringtone ? u"3　　"_qs : u"1　　"_qs) : u"5　　"_qs);
+    }
   }
-  QCOMPARE(label7().text(), u"1 個の音符を読み込みました（テンポ 120）。"_qs);
+  QCOMPARE(label7().text(), u"1 個の音符を読み込みました（テンポ 80）。"_qs);
 }
 
 // Reading a file runs off the GUI thread: when it takes longer than half a
@@ -313,6 +328,37 @@ void OpenTest::aSlowOpenShowsProgressAndCancelKeepsTheText() {
   QCOMPARE(text1().toPlainText(), u"5　　"_qs);
   QCOMPARE(label7().text(), u"開くのをキャンセルしました。"_qs);
   QVERIFY(window->saveFileName() != path);
+}
+
+// A file given on the command line: no dialog, a melody by its name read in
+// after the text, anything else opened in its place.
+void OpenTest::aGivenFileOpensOrImportsByItsName_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("saveFileName");
+  const QByteArray midi = QByteArray::fromHex("4d546864000000060000000100604d54726b0000000c00903c6460803c4000ff2f00");
+  QTest::newRow("code file") << u"song.txt"_qs << CodeBytes(WorkedExample) << WorkedExample << u"song.txt"_qs;
+  QTest::newRow("MIDI file") << u"song.mid"_qs << midi << u"5　　1　　"_qs << u"tonarik.txt"_qs;
+  QTest::newRow("ABC file") << u"tune.abc"_qs << QByteArray("X:1\nK:C\nE2|\n") << u"5　　3　　"_qs << u"tonarik.txt"_qs;
+}
+
+void OpenTest::aGivenFileOpensOrImportsByItsName() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QFETCH(QString, saveFileName);
+  text1().setPlainText(u"5　　"_qs);
+  const QString path = fixture(name, bytes);
+  // Relative, as a terminal gives it.
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  window->openGivenFile(name);
+  QDir::setCurrent(previous);
+  QCOMPARE(text1().toPlainText(), text);
+  QCOMPARE(files.reads, QStringList{path});
+  QVERIFY(files.dialogCalls.isEmpty());
+  QCOMPARE(QFileInfo(window->saveFileName()).fileName(), saveFileName);
 }
 
 QTEST_MAIN(OpenTest)

@@ -95,10 +95,11 @@ class AnsweredDialogRealWriter final : public FileService {
   tonarik::FileContent readFile(const QString& path, qint64 maxBytes) override {
     return m_system->readFile(path, maxBytes);
   }
-  std::optional<QString> writeFile(const QString& path, const QByteArray& bytes) override {
+  tonarik::Expected<tonarik::Done, QString> writeFile(const QString& path, const QByteArray& bytes) override {
     return m_system->writeFile(path, bytes);
   }
-  std::optional<QString> writeFileWith(const QString& path, const tonarik::ContentWriter& write) override {
+  tonarik::Expected<tonarik::Done, QString> writeFileWith(const QString& path,
+                                                          const tonarik::ContentWriter& write) override {
     return m_system->writeFileWith(path, write);
   }
 

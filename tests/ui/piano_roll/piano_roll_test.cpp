@@ -25,10 +25,12 @@
 #include "entry_composer.h"
 #include "main_window.h"
 #include "midi_test_files.h"
+#include "note_names.h"
 #include "note_values.h"
 #include "piano_roll_view.h"
 #include "piano_roll_window.h"
 #include "recording_services.h"
+#include "roll_fixture.h"
 #include "tone_renderer.h"
 #include "widget_lookup.h"
 
@@ -38,56 +40,10 @@ using tonarik::PianoRollView;
 using tonarik::PianoRollWindow;
 using tonarik::testing::ControlNamed;
 
-namespace {
-
-const QString SelectFirst = u"音符を選んでください（クリック、Home、End、←、→）"_qs;
-
-QString CodeOf(const std::vector<CodeNote>& notes) {
-  return QString::fromStdU16String(tonarik::ComposeEntries(notes, true, tonarik::NoLastPitch).text);
-}
-
-struct Fixture {
-  tonarik::testing::RecordingShellService shell;
-  tonarik::testing::RecordingFileService files;
-  tonarik::testing::RecordingAudioOutput audio;
-  MainWindow form{shell, files, audio};
-  QPlainTextEdit& text = ControlNamed<QPlainTextEdit>(form, "Text1");
-  PianoRollWindow* roll = nullptr;
-
-  explicit Fixture(const QString& code) {
-    text.setPlainText(code);
-    form.show();
-    openRoll();
-  }
-  void trigger(const char* action) { ControlNamed<QAction>(form, action).trigger(); }
-  void openRoll() {
-    trigger("Roll");
-    roll = form.findChild<PianoRollWindow*>(u"PianoRoll"_qs);
-    QVERIFY(roll);
-    roll->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(roll));
-  }
-  PianoRollView& view() { return roll->view(); }
-  void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&view(), static_cast<Qt::Key>(key), modifiers);
-  }
-  void cursorToEnd() { text.moveCursor(QTextCursor::End); }
-  QString selected() const { return text.textCursor().selectedText(); }
-  // The note the four lists show: rows of List1 and List2, -1 for none.
-  void palette(int pitch, int length, int sharp = 0, int reg = 0) {
-    auto& pitches = ControlNamed<QListWidget>(form, "List1");
-    auto& lengths = ControlNamed<QListWidget>(form, "List2");
-    pitches.clearSelection();
-    lengths.clearSelection();
-    if (pitch >= 0) pitches.item(pitch)->setSelected(true);
-    if (length >= 0) lengths.item(length)->setSelected(true);
-    ControlNamed<QComboBox>(form, "Combo1").setCurrentIndex(sharp);
-    ControlNamed<QComboBox>(form, "Combo2").setCurrentIndex(reg);
-  }
-  QPoint centreOf(int entry) { return view().entryRect(entry).center(); }
-};
-
-}  // namespace
+using tonarik::testing::RollFixture;
+using Fixture = RollFixture;
+const QString SelectFirst = tonarik::testing::RollSelectFirst;
+using tonarik::testing::CodeOf;
 
 class PianoRollTest : public QObject {
   Q_OBJECT
@@ -217,7 +173,8 @@ void PianoRollTest::keyboardCommandsOnTheText() {
     step.act();
     QVERIFY2(f.text.toPlainText() == step.text, step.name);
     if (!step.selected.isNull()) QVERIFY2(f.selected() == step.selected, step.name);
-    QVERIFY2(f.roll->status() == step.status, step.name);
+    // A command that says nothing leaves the line naming the selection.
+    QVERIFY2(f.roll->status() == (step.status.isEmpty() ? f.selectionSummary() : step.status), step.name);
   }
   QCOMPARE(QGuiApplication::clipboard()->text(), u"hello"_qs);
 }

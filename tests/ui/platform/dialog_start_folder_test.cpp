@@ -30,25 +30,37 @@ class DialogStartFolderTest : public QObject {
 void DialogStartFolderTest::startPath_data() {
   QTest::addColumn<QString>("remembered");
   QTest::addColumn<QStringList>("writable");
+  QTest::addColumn<QString>("program");
   QTest::addColumn<QString>("expected");
-  const QString cwd = u"/usr/share/tonarik"_qs, docs = u"/home/u/ドキュメント"_qs, home = u"/home/u"_qs;
+  const QString cwd = u"/home/u/曲"_qs, docs = u"/home/u/ドキュメント"_qs, home = u"/home/u"_qs;
+  const QString elsewhere = u"/usr/bin"_qs;
   const QStringList all = {cwd, docs, home};
-  QTest::newRow("writable working folder keeps the bare name") << u"tonarik.txt"_qs << all << u"tonarik.txt"_qs;
+  QTest::newRow("writable working folder keeps the bare name")
+      << u"tonarik.txt"_qs << all << elsewhere << u"tonarik.txt"_qs;
   QTest::newRow("unwritable working folder")
-      << u"tonarik.txt"_qs << QStringList{docs, home} << docs + u"/tonarik.txt"_qs;
-  QTest::newRow("no documents folder") << u"tonarik.txt"_qs << QStringList{home} << home + u"/tonarik.txt"_qs;
-  QTest::newRow("nothing writable ends at home") << u"tonarik.txt"_qs << QStringList{} << home + u"/tonarik.txt"_qs;
-  QTest::newRow("confirmed path as it is") << u"/srv/曲/melody.txt"_qs << QStringList{docs} << u"/srv/曲/melody.txt"_qs;
-  QTest::newRow("folder only, writable working folder") << QString() << all << cwd;
-  QTest::newRow("folder only, documents") << QString() << QStringList{docs} << docs;
-  QTest::newRow("folder only, home") << QString() << QStringList{} << home;
+      << u"tonarik.txt"_qs << QStringList{docs, home} << elsewhere << docs + u"/tonarik.txt"_qs;
+  QTest::newRow("no documents folder") << u"tonarik.txt"_qs << QStringList{home} << elsewhere
+                                       << home + u"/tonarik.txt"_qs;
+  QTest::newRow("nothing writable ends at home")
+      << u"tonarik.txt"_qs << QStringList{} << elsewhere << home + u"/tonarik.txt"_qs;
+  QTest::newRow("confirmed path as it is")
+      << u"/srv/曲/melody.txt"_qs << QStringList{docs} << elsewhere << u"/srv/曲/melody.txt"_qs;
+  QTest::newRow("folder only, writable working folder") << QString() << all << elsewhere << cwd;
+  QTest::newRow("folder only, documents") << QString() << QStringList{docs} << elsewhere << docs;
+  QTest::newRow("folder only, home") << QString() << QStringList{} << elsewhere << home;
+  // Started from its own folder (a build's bin/), as from a desktop menu.
+  QTest::newRow("program's folder passed over") << u"tonarik.txt"_qs << all << cwd << docs + u"/tonarik.txt"_qs;
+  QTest::newRow("program's folder written with a slash")
+      << u"tonarik.txt"_qs << all << cwd + u"/"_qs << docs + u"/tonarik.txt"_qs;
+  QTest::newRow("folder only, program's folder") << QString() << all << cwd << docs;
 }
 
 void DialogStartFolderTest::startPath() {
   QFETCH(QString, remembered);
   QFETCH(QStringList, writable);
+  QFETCH(QString, program);
   QFETCH(QString, expected);
-  const DialogStartPlaces places{u"/usr/share/tonarik"_qs, u"/home/u/ドキュメント"_qs, u"/home/u"_qs};
+  const DialogStartPlaces places{u"/home/u/曲"_qs, u"/home/u/ドキュメント"_qs, u"/home/u"_qs, program};
   QCOMPARE(
       tonarik::DialogStartPath(remembered, places, [&](const QString& folder) { return writable.contains(folder); }),
       expected);

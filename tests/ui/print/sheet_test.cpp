@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "main_window.h"
 #include "modal_dialogs.h"
 #include "note_composer.h"
+#include "note_tables.h"
 #include "press_sheet.h"
 #include "recording_services.h"
 #include "sheet_pages.h"
@@ -161,6 +163,8 @@ void SheetTest::everyPageHasItsHeadingAndTheRowsFollowInOrder() {
   QFETCH(int, pages);
   const SheetDocument document{u"さくら", 96, ManyNotes(notes)};
   const std::vector<tonarik::SheetRow> rows = tonarik::SheetRows(document.notes);
+  const auto rests = std::count_if(document.notes.begin(), document.notes.end(),
+                                   [](const CodeNote& note) { return note.pitchIndex == tonarik::PitchRest; });
   const QList<QStringList> read = PagesOf(WritePdf(folder.filePath(u"sheet.pdf"_qs), document));
 
   QCOMPARE(read.size(), pages);
@@ -169,7 +173,11 @@ void SheetTest::everyPageHasItsHeadingAndTheRowsFollowInOrder() {
     const QStringList& lines = read[page];
     QVERIFY(lines.size() > 4);
     QCOMPARE(lines[0], u"さくら"_qs);
-    QCOMPARE(lines[1], QStringLiteral("テンポ 96 %1 音符 押す回数 %2 回").arg(notes).arg(rows.back().runningTotal));
+    QCOMPARE(lines[1], QStringLiteral("テンポ 96 %1（音符 %2・休符 %3） 押す回数 %4 回")
+                           .arg(notes)
+                           .arg(notes - rests)
+                           .arg(rests)
+                           .arg(rows.back().runningTotal));
     QCOMPARE(lines[2], u"番号 音名 音域 半音 長さ コード 押し方 累計"_qs);
     QCOMPARE(lines.back(), QStringLiteral("%1 / %2 ページ").arg(page + 1).arg(pages));
     rowLines += lines.mid(3, lines.size() - 4);

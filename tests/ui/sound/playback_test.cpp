@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -19,6 +20,7 @@
 #include "main_window.h"
 #include "modal_dialogs.h"
 #include "recording_services.h"
+#include "timbres.h"
 #include "tone_renderer.h"
 
 using tonarik::CodeNote;
@@ -296,6 +298,12 @@ void PlaybackTest::tempoAndTimbreLast() {
     QCOMPARE(window.form.playbackTempoBpm(), 200);
   }
 
+  // The form's 音色 items are the rows of the table of timbres, in its order.
+  QStringList items;
+  for (const QAction* action : window.form.findChild<QMenu*>(u"Wav"_qs)->actions()) items.append(action->text());
+  QStringList rows;
+  for (const tonarik::TimbreRow& row : tonarik::Timbres) rows.append(QString::fromUtf8(row.shownName));
+  QCOMPARE(items, rows);
   window.trigger("WavSine");
   QVERIFY(!window.form.findChild<QAction*>(u"WavSquare"_qs)->isChecked());
   window.trigger("WavTriangle");

@@ -49,19 +49,28 @@ class TypingGuideTest : public QObject {
 
  private:
   QLabel& label(const char* name) { return *guide->findChild<QLabel*>(QLatin1String(name)); }
+  // The code as 開く would put it in: one edit of the whole text.
+  void setCode(const std::u16string& code) {
+    document->edit({}, [&](tonarik::CodeDocument::Edit& edit) { edit.replaceAll(QString::fromStdU16String(code)); });
+  }
+  std::unique_ptr<tonarik::CodeDocument> document;
   std::unique_ptr<TypingGuide> guide;
 };
 
 void TypingGuideTest::initTestCase() { tonarik::SetUpApplication(*qApp); }
 
 void TypingGuideTest::init() {
-  guide = std::make_unique<TypingGuide>();
-  guide->setReading(ReadCode(WorkedExample));
+  document = std::make_unique<tonarik::CodeDocument>();
+  setCode(std::u16string(WorkedExample));
+  guide = std::make_unique<TypingGuide>(*document);
   guide->show();
   QVERIFY(QTest::qWaitForWindowActive(guide.get()));
 }
 
-void TypingGuideTest::cleanup() { guide.reset(); }
+void TypingGuideTest::cleanup() {
+  guide.reset();
+  document.reset();
+}
 
 void TypingGuideTest::showsTheEntryItsKeysAndTheCounts_data() {
   QTest::addColumn<int>("entry");
@@ -69,14 +78,16 @@ void TypingGuideTest::showsTheEntryItsKeysAndTheCounts_data() {
   QTest::addColumn<QString>("number");
   QTest::addColumn<QString>("pressCount");
   QTest::addColumn<QString>("order");
-  QTest::newRow("first") << 0 << u"ド 中音域 4分"_qs << u"1 / 6 音符"_qs << u"押した回数 0 / 25"_qs << u"押す順: 1"_qs;
-  QTest::newRow("repeat") << 1 << u"ド 中音域 8分"_qs << u"2 / 6 音符"_qs << u"押した回数 1 / 25"_qs
+  QTest::newRow("first") << 0 << u"ド 中音域 4分"_qs << u"1 / 6（音符 4・休符 2）"_qs << u"押した回数 0 / 25"_qs
+                         << u"押す順: 1"_qs;
+  QTest::newRow("repeat") << 1 << u"ド 中音域 8分"_qs << u"2 / 6（音符 4・休符 2）"_qs << u"押した回数 1 / 25"_qs
                           << u"押す順: → 1 *×2"_qs;
-  QTest::newRow("low") << 2 << u"ミ 低音域 付点8分"_qs << u"3 / 6 音符"_qs << u"押した回数 5 / 25"_qs
+  QTest::newRow("low") << 2 << u"ミ 低音域 付点8分"_qs << u"3 / 6（音符 4・休符 2）"_qs << u"押した回数 5 / 25"_qs
                        << u"押す順: 3×2 *"_qs;
-  QTest::newRow("sharp") << 3 << u"ファ #あり 高音域 16分"_qs << u"4 / 6 音符"_qs << u"押した回数 8 / 25"_qs
-                         << u"押す順: 4×6 *×3"_qs;
-  QTest::newRow("rest") << 5 << u"休 付点8分"_qs << u"6 / 6 音符"_qs << u"押した回数 22 / 25"_qs << u"押す順: → 0 *"_qs;
+  QTest::newRow("sharp") << 3 << u"ファ #あり 高音域 16分"_qs << u"4 / 6（音符 4・休符 2）"_qs
+                         << u"押した回数 8 / 25"_qs << u"押す順: 4×6 *×3"_qs;
+  QTest::newRow("rest") << 5 << u"休 付点8分"_qs << u"6 / 6（音符 4・休符 2）"_qs << u"押した回数 22 / 25"_qs
+                        << u"押す順: → 0 *"_qs;
 }
 
 void TypingGuideTest::showsTheEntryItsKeysAndTheCounts() {
@@ -144,15 +155,17 @@ void TypingGuideTest::followsAnEdit() {
   QSignalSpy sounds(guide.get(), &TypingGuide::entrySoundRequested);
   guide->moveTo(2);  // ミ 低音域 付点8分
   // Two entries put in front: the same ミ, two places on.
-  guide->setReading(ReadCode(u"5　　6　　" + WorkedExample));
+  setCode(u"5　　6　　" + WorkedExample);
   QCOMPARE(guide->currentEntry(), 4);
   QCOMPARE(label("entryName").text(), u"ミ 低音域 付点8分"_qs);
-  QCOMPARE(label("entryNumber").text(), u"5 / 8 音符"_qs);
+  QCOMPARE(label("entryNumber").text(), u"5 / 8（音符 6・休符 2）"_qs);
   QCOMPARE(label("pressCount").text(), u"押した回数 7 / 27"_qs);
   // The entry itself deleted: the one after it.
-  guide->setReading(ReadCode(u"5　　6　　1　　→　　1　　*×2　　4×6　　*×3"));
+  setCode(u"5　　6　　1　　→　　1　　*×2　　4×6　　*×3");
   QCOMPARE(guide->currentEntry(), 4);
   QCOMPARE(label("entryName").text(), u"ファ #あり 高音域 16分"_qs);
+  // The rests went with the end of the code.
+  QCOMPARE(label("entryNumber").text(), u"5 / 5（音符 5・休符 0）"_qs);
   QVERIFY(sounds.isEmpty());
 }
 
@@ -170,8 +183,8 @@ void TypingGuideTest::pointingMovesWithoutSound() {
 }
 
 void TypingGuideTest::tellsAProblemAtItsEntry() {
-  guide->setReading(ReadCode(u"1　　\nx　　3　　5"));
-  QCOMPARE(label("entryNumber").text(), u"1 / 3 音符"_qs);
+  setCode(u"1　　\nx　　3　　5");
+  QCOMPARE(label("entryNumber").text(), u"1 / 3（音符 3・休符 0）"_qs);
   QVERIFY(label("problem").text().isEmpty());
   QTest::keyClick(guide.get(), Qt::Key_Space);
   // Stepped over: the next step is the next entry, and it says why.
@@ -185,12 +198,12 @@ void TypingGuideTest::tellsAProblemAtItsEntry() {
 void TypingGuideTest::emptyCode() {
   QSignalSpy moves(guide.get(), &TypingGuide::currentEntryChanged);
   QSignalSpy sounds(guide.get(), &TypingGuide::entrySoundRequested);
-  guide->setReading(ReadCode(u"　　"));
+  setCode(u"　　");
   QCOMPARE(guide->currentEntry(), -1);
   QCOMPARE(moves.size(), 1);
   QCOMPARE(moves[0][0].toInt(), -1);
   QCOMPARE(label("entryName").text(), u"コードに音符がありません"_qs);
-  QCOMPARE(label("entryNumber").text(), u"0 / 0 音符"_qs);
+  QCOMPARE(label("entryNumber").text(), u"0 / 0（音符 0・休符 0）"_qs);
   QCOMPARE(label("pressCount").text(), u"押した回数 0 / 0"_qs);
   QTest::keyClick(guide.get(), Qt::Key_Space);
   QCOMPARE(guide->currentEntry(), -1);

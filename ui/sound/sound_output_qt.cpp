@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "audio_output.h"
+#include "sound_output.h"
 
 namespace tonarik {
 namespace {

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-#include "server_audio_output.h"
+#include "server_sound_output.h"
 
 namespace tonarik {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "server_audio_output.h"
+#include "server_sound_output.h"
 
 using tonarik::AudioOutput;
 using tonarik::ServerAudioOutput;
@@ -137,4 +137,4 @@ class AudioOutputChoiceTest final : public QObject {
 }  // namespace
 
 QTEST_GUILESS_MAIN(AudioOutputChoiceTest)
-#include "audio_output_choice_test.moc"
+#include "sound_output_choice_test.moc"

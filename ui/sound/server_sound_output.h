@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "audio_output.h"
 #include "expected.h"
+#include "sound_output.h"
 
 namespace tonarik {
 

@@ -1,8 +1,8 @@
 // Loading the sound output's module at the first 再生: the PulseAudio one
 // where the build has it and a server answers, else Qt Multimedia's.
-#include "audio_output.h"
-#include "server_audio_output.h"
+#include "server_sound_output.h"
 #include "sound_module.h"
+#include "sound_output.h"
 
 namespace tonarik {
 namespace {
