@@ -22,7 +22,6 @@ SegmenterSettings PlayingSegmenterSettings();
 // The notes heard, in seconds; empty for silence or noise. The reason in
 // Japanese (UTF-8) when the recording is longer than ten minutes, has no
 // sampling rate, or `progress` asked to stop (AnalysisCancelled).
-Expected<std::vector<SungNote>, std::string> HearPlaying(const MonoAudio& audio,
-                                                        const ProgressCallback& progress = {});
+Expected<std::vector<SungNote>, std::string> HearPlaying(const MonoAudio& audio, const ProgressCallback& progress = {});
 
 }  // namespace tonarik

@@ -68,7 +68,8 @@ bool IsMiOrTi(std::int16_t pitchIndex) { return pitchIndex == PitchMi || pitchIn
 int PressesOf(const CodeNote& note) {
   if (note.pitchIndex == PitchRest) return 1;
   if (IsMiOrTi(note.pitchIndex)) return note.registerIndex + 1;
-  const int registerStart = std::array<int, 3>{0, 2, 4}[static_cast<std::size_t>(std::clamp<int>(note.registerIndex, 0, 2))];
+  const int registerStart =
+      std::array<int, 3>{0, 2, 4}[static_cast<std::size_t>(std::clamp<int>(note.registerIndex, 0, 2))];
   return registerStart + (note.sharpIndex == 1 ? 1 : 0) + 1;
 }
 
@@ -166,9 +167,9 @@ double PlayingAligner::lengthMismatch(const AlignedStep& step, std::optional<std
   for (const StepTiming& timing : timings(step, nextEntry, nextHeard)) {
     if (!(timing.heardSeconds > 0) || !(timing.expectedSixteenths > 0)) continue;
     const double off = std::abs(timing.heardSeconds / secondsPerSixteenth - timing.expectedSixteenths);
-    const double tolerance = OnsetSpreadSeconds / secondsPerSixteenth +
-                             (timing.atEnd ? EndTolerance + EndToleranceShare * timing.expectedSixteenths
-                                           : LengthTolerance);
+    const double tolerance =
+        OnsetSpreadSeconds / secondsPerSixteenth +
+        (timing.atEnd ? EndTolerance + EndToleranceShare * timing.expectedSixteenths : LengthTolerance);
     best = std::min(best, std::max(0.0, off - tolerance));
   }
   return best;
@@ -224,6 +225,18 @@ AlignedStep StepAt(std::size_t kind, std::size_t a, std::size_t j) {
   AlignedStep step{StepKinds[kind], a, a, j - (StepPieces[kind] - 1), j};
   if (step.kind == StepKind::Joined) step.firstEntry = a - 1;
   return step;
+}
+
+// The steps from the first to `end` through the states each came from.
+std::vector<AlignedStep> PathTo(std::size_t end, const std::vector<std::size_t>& from, std::size_t entries,
+                                std::size_t heard) {
+  std::vector<AlignedStep> path;
+  for (std::size_t state = end; state != NoState; state = from[state]) {
+    const std::size_t kind = state / (entries * heard);
+    path.push_back(StepAt(kind, state / heard % entries, state % heard));
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 }  // namespace
@@ -301,15 +314,7 @@ double PlayingAligner::run(double secondsPerSixteenth, std::vector<AlignedStep>*
       }
     }
   }
-  if (path) {
-    path->clear();
-    for (std::size_t state = end; state != NoState; state = from[state]) {
-      const std::size_t kind = state / (entries * heard);
-      const std::size_t a = state / heard % entries;
-      path->push_back(StepAt(kind, a, state % heard));
-    }
-    std::reverse(path->begin(), path->end());
-  }
+  if (path) *path = PathTo(end, from, entries, heard);
   return best;
 }
 

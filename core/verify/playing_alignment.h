@@ -15,8 +15,8 @@ namespace tonarik {
 
 // What the code says of one entry, as the alignment needs it.
 struct ExpectedEntry {
-  double start = 0;   // in sixteenths from the code's start
-  double length = 0;  // in sixteenths
+  double start = 0;             // in sixteenths from the code's start
+  double length = 0;            // in sixteenths
   std::optional<int> semitone;  // from C3; none for a rest
   int key = 0;                  // the pitch key '0'-'7' as a number
   int presses = 1;              // how many times it is pressed (its register and sharp)

@@ -98,7 +98,8 @@ class Explainer {
     }
     for (std::size_t a = nextEntry; a < m_aligner.sounding().size(); ++a)
       add(sounding(a), DifferenceKind::NotHeard, NoteMissing);
-    for (std::size_t j = nextHeard; j < m_heard.size(); ++j) explainExtra(j, steps.empty() ? nullptr : &steps.back(), nullptr);
+    for (std::size_t j = nextHeard; j < m_heard.size(); ++j)
+      explainExtra(j, steps.empty() ? nullptr : &steps.back(), nullptr);
     std::stable_sort(m_differences.begin(), m_differences.end(),
                      [](const PlayingDifference& a, const PlayingDifference& b) { return a.entry < b.entry; });
   }
@@ -132,15 +133,16 @@ class Explainer {
     const double pitch = m_aligner.pitchCost(step, m_tempo);
     if (step.kind == StepKind::Single && pitch > 0) {
       add(last, DifferenceKind::OtherPitch, PitchMessage(m_entries[last], heard));
-    } else if (step.kind == StepKind::Joined && (m_entries[sounding(step.firstEntry)].semitone != heard ||
-                                                 m_entries[last].semitone != heard)) {
+    } else if (step.kind == StepKind::Joined &&
+               (m_entries[sounding(step.firstEntry)].semitone != heard || m_entries[last].semitone != heard)) {
       add(last, DifferenceKind::Joined, ArrowForgotten);
     } else {
       ++m_matched;
     }
     const std::optional<std::size_t> nextEntry = next ? std::optional(next->firstEntry) : std::nullopt;
     const std::size_t nextHeard = next ? next->firstHeard : m_heard.size();
-    if (m_aligner.lengthMismatch(step, nextEntry, nextHeard, m_tempo) > WrongLength) explainLength(step, nextEntry, nextHeard);
+    if (m_aligner.lengthMismatch(step, nextEntry, nextHeard, m_tempo) > WrongLength)
+      explainLength(step, nextEntry, nextHeard);
   }
 
   // A wrong length is the note's own, or where rests follow it and the
@@ -156,7 +158,8 @@ class Explainer {
     if (!timing.atEnd && rests > 0 && last + 1 < restsEnd && m_entries[last + 1].pitchIndex == PitchRest) {
       const SungNote& sound = m_heard[step.lastHeard];
       const double sounded = (sound.endSeconds - m_heard[step.firstHeard].onsetSeconds) / m_tempo;
-      if (std::abs(std::log(sounded / (own * 0.92))) < 0.2) return explainRest(last + 1, heardSixteenths - own - (rests - m_entries[last + 1].length));
+      if (std::abs(std::log(sounded / (own * 0.92))) < 0.2)
+        return explainRest(last + 1, heardSixteenths - own - (rests - m_entries[last + 1].length));
     }
     const double heardOwn = std::max(heardSixteenths - rests, 0.5);
     const std::int16_t written = m_notes[last].lengthIndex;

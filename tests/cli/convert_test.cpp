@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ToolCase{"Notes", "", "--notes good.txt", "", 0, WorkedExampleNotes, ""},
         // The phone's playing checked: rendered by the tool at a phone's own tempo.
-        ToolCase{"VerifyMatch", "'" TONARIK_CONVERT "' good.txt -o phone.wav --tempo 150", "--verify phone.wav good.txt",
-                 "", 0, "一致しました（4 音符）\n",
+        ToolCase{"VerifyMatch", "'" TONARIK_CONVERT "' good.txt -o phone.wav --tempo 150",
+                 "--verify phone.wav good.txt", "", 0, "一致しました（4 音符）\n",
                  "tonarik-convert: phone.wav: 電話機のテンポは約 150（1 分間の四分音符の数）と推定しました\n"},
         ToolCase{"VerifySlip",
                  "printf '1\\n→1 *×2 3×3 * 4×6 *×3' >slip.txt && '" TONARIK_CONVERT

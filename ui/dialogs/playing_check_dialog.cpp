@@ -32,8 +32,7 @@ const QString CloseText = QStringLiteral("閉じる");
 const QString FileDialogTitle = QStringLiteral("電話機の演奏の録音を開く");
 const QString ReadyStatus = QStringLiteral(
     "録音を押してから電話機でメロディを再生してください。音が始まると録音し、停止か 3 秒の無音で終わります。");
-const QString NoInputStatus =
-    QStringLiteral("録音する装置が見つかりません（%1）。録音ファイルから確かめられます。");
+const QString NoInputStatus = QStringLiteral("録音する装置が見つかりません（%1）。録音ファイルから確かめられます。");
 const QString WaitingStatus = QStringLiteral("電話機の音を待っています…");
 const QString RecordingStatus = QStringLiteral("録音しています… %1 秒");
 const QString InputStoppedStatus = QStringLiteral("録音が途中で止まりました（%1）。");
@@ -130,8 +129,7 @@ void PlayingCheckDialog::record() {
 void PlayingCheckDialog::poll() {
   std::vector<float> samples = m_input.takeSamples();
   const double level = PeakDb(samples);
-  if (!samples.empty())
-    m_meter->setValue(static_cast<int>(std::clamp(level - MeterFloorDb, 0.0, -MeterFloorDb)));
+  if (!samples.empty()) m_meter->setValue(static_cast<int>(std::clamp(level - MeterFloorDb, 0.0, -MeterFloorDb)));
   if (auto failure = m_input.failure()) {
     m_poll->stop();
     m_stage = Stage::Listening;

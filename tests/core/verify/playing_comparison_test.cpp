@@ -24,10 +24,10 @@ constexpr std::int16_t Middle = 0, Low = 1, High = 2;
 
 // ドレミファ ソ ラ, a rest, ソ ソ (a → between), ファ# 低音域, ミ 高音域, ド 2分.
 const std::vector<CodeNote> Melody = {
-    {Do, Natural, Middle, Quarter}, {Re, Natural, Middle, Eighth},  {Mi, Natural, Middle, Eighth},
+    {Do, Natural, Middle, Quarter}, {Re, Natural, Middle, Eighth},       {Mi, Natural, Middle, Eighth},
     {Fa, Natural, Middle, Quarter}, {So, Natural, Middle, DottedEighth}, {La, Natural, Middle, Eighth},
-    {Rest, 0, 0, Quarter},          {So, Natural, Middle, Quarter}, {So, Natural, Middle, Eighth},
-    {Fa, Sharp, Low, Quarter},      {Mi, Natural, High, Eighth},    {Re, Natural, Middle, Quarter},
+    {Rest, 0, 0, Quarter},          {So, Natural, Middle, Quarter},      {So, Natural, Middle, Eighth},
+    {Fa, Sharp, Low, Quarter},      {Mi, Natural, High, Eighth},         {Re, Natural, Middle, Quarter},
     {Do, Natural, Middle, Half},
 };
 

@@ -82,8 +82,7 @@ class PlayingCheckTest : public QObject {
     m_window = std::make_unique<MainWindow>(m_shell, m_files, m_output);
     m_window->useAudioInput(m_input);
     m_window->show();
-    text1().setPlainText(
-        QString::fromStdU16String(tonarik::ComposeEntries(Tune, true, tonarik::NoLastPitch).text));
+    text1().setPlainText(QString::fromStdU16String(tonarik::ComposeEntries(Tune, true, tonarik::NoLastPitch).text));
   }
   void cleanup() { m_window.reset(); }
 
@@ -149,7 +148,9 @@ class PlayingCheckTest : public QObject {
     });
     check();
     QVERIFY(dialogShown.seen());
-    QCOMPARE(before, u"録音する装置が見つかりません（録音の装置（マイク）がありません。）。録音ファイルから確かめられます。"_qs);
+    QCOMPARE(
+        before,
+        u"録音する装置が見つかりません（録音の装置（マイク）がありません。）。録音ファイルから確かめられます。"_qs);
     QVERIFY(!recordEnabled);
     QCOMPARE(m_files.dialogCalls.size(), 1);
     QCOMPARE(m_files.dialogCalls[0].filter, u"録音 (*.wav *.flac *.ogg *.mp3)"_qs);
