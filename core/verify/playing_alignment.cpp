@@ -144,14 +144,10 @@ std::vector<StepTiming> PlayingAligner::timings(const AlignedStep& step, std::op
     // rests after the step come after it.
     if (!nextHeard || *nextHeard != step.lastHeard + 1) lengths.push_back(own);
   }
-  if (step.kind == StepKind::Joined) {
-    // A → left out: the phone keeps one of the two lengths.
-    const std::size_t count = lengths.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      lengths.push_back(lengths[i] - m_entries[m_sounding[step.firstEntry]].length);
-      lengths.push_back(lengths[i] - m_entries[m_sounding[step.lastEntry]].length);
-    }
-  }
+  // A → left out: the phone takes the stars pressed last, the second
+  // entry's length. A repeat heard as one note lasts as long as both.
+  if (step.kind == StepKind::Joined)
+    for (double& length : lengths) length -= m_entries[m_sounding[step.firstEntry]].length;
   for (double length : lengths) {
     if (followed)
       readings.push_back({m_heard[step.lastHeard + 1].onsetSeconds - onset, length, false});
@@ -191,10 +187,11 @@ double PlayingAligner::pitchCost(const AlignedStep& step, double secondsPerSixte
     }
     case StepKind::Joined: {
       const ExpectedEntry& first = m_entries[m_sounding[step.firstEntry]];
-      if (heard == *first.semitone && heard == *last.semitone) return MergedRepeatCost;
-      if (SemitoneOfPresses(last.pitchIndex, first.presses + last.presses) == heard) return JoinedSlipCost;
-      return Infinite;
+      return SemitoneOfPresses(last.pitchIndex, first.presses + last.presses) == heard ? JoinedSlipCost : Infinite;
     }
+    case StepKind::Merged:
+      return heard == *m_entries[m_sounding[step.firstEntry]].semitone && heard == *last.semitone ? MergedRepeatCost
+                                                                                                  : Infinite;
     case StepKind::Split: {
       if (heard != *last.semitone) return Infinite;
       // A struck or plucked sound's first moments may sound off its pitch:
@@ -212,18 +209,18 @@ double PlayingAligner::pitchCost(const AlignedStep& step, double secondsPerSixte
 
 namespace {
 
-// The kinds of state: a single note, two entries joined, and one entry in
+// The kinds of state: a single note, two entries joined or merged, and one entry in
 // two to four pieces (a tremolo's dips, a sample's loop).
-constexpr std::array<StepKind, 5> StepKinds = {StepKind::Single, StepKind::Joined, StepKind::Split, StepKind::Split,
-                                               StepKind::Split};
-constexpr std::array<std::size_t, 5> StepPieces = {1, 1, 2, 3, 4};
+constexpr std::array<StepKind, 6> StepKinds = {StepKind::Single, StepKind::Joined, StepKind::Merged,
+                                               StepKind::Split,  StepKind::Split,  StepKind::Split};
+constexpr std::array<std::size_t, 6> StepPieces = {1, 1, 1, 2, 3, 4};
 constexpr std::size_t NoState = static_cast<std::size_t>(-1);
 
 // A state of the path: the step that ends at sounding entry `a` and heard
 // note `j`, by kind.
 AlignedStep StepAt(std::size_t kind, std::size_t a, std::size_t j) {
   AlignedStep step{StepKinds[kind], a, a, j - (StepPieces[kind] - 1), j};
-  if (step.kind == StepKind::Joined) step.firstEntry = a - 1;
+  if (step.kind == StepKind::Joined || step.kind == StepKind::Merged) step.firstEntry = a - 1;
   return step;
 }
 
@@ -270,7 +267,7 @@ double PlayingAligner::run(double secondsPerSixteenth, std::vector<AlignedStep>*
   for (std::size_t a = 0; a < entries; ++a) {
     for (std::size_t j = 0; j < heard; ++j) {
       for (std::size_t kind = 0; kind < StepKinds.size(); ++kind) {
-        if (StepKinds[kind] == StepKind::Joined && !joinable(a)) continue;
+        if ((StepKinds[kind] == StepKind::Joined || StepKinds[kind] == StepKind::Merged) && !joinable(a)) continue;
         if (j + 1 < StepPieces[kind]) continue;
         const AlignedStep step = StepAt(kind, a, j);
         const double own = pitchCost(step, secondsPerSixteenth);

@@ -133,8 +133,7 @@ class Explainer {
     const double pitch = m_aligner.pitchCost(step, m_tempo);
     if (step.kind == StepKind::Single && pitch > 0) {
       add(last, DifferenceKind::OtherPitch, PitchMessage(m_entries[last], heard));
-    } else if (step.kind == StepKind::Joined &&
-               (m_entries[sounding(step.firstEntry)].semitone != heard || m_entries[last].semitone != heard)) {
+    } else if (step.kind == StepKind::Joined) {
       add(last, DifferenceKind::Joined, ArrowForgotten);
     } else {
       ++m_matched;

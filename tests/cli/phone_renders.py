@@ -128,6 +128,11 @@ def plant_slip(rng, notes, slip):
                 continue
             if slip == "left_out" and notes[i - 1][0] == notes[i + 1][0]:
                 continue
+            # An entry of the same key as the next one left out sounds as
+            # the two joined by a → left out, when the presses come round
+            # to the next one's: the phone plays the same.
+            if slip == "left_out" and note[0] != REST and notes[i + 1][0] == note[0]:
+                continue
             places.append(i)
     if not places:
         return None
