@@ -35,6 +35,9 @@ constexpr double WrongLength = 0.05;
 // of the code's notes among them.
 constexpr double FewestHeardShare = 0.2;
 constexpr double FewestMatchedShare = 0.4;
+// How much nearer (as the log of the ratio) another length must sound than
+// a star more or less for the difference to name it instead.
+constexpr double StarSlipPreference = 0.1;
 
 std::u16string KeyText(int key, int presses) {
   std::u16string text(1, static_cast<char16_t>(u'0' + key));
@@ -59,13 +62,17 @@ std::u16string PitchMessage(const ExpectedEntry& entry, int heard) {
   return KeyText(entry.key, entry.presses) + std::u16string(PressedInstead) + pressed + std::u16string(PressedEnd);
 }
 
-// The length of the table nearest `sixteenths`, as the log of the ratio.
-std::int16_t NearestHeardLength(double sixteenths) {
+// The length of the table nearest `sixteenths` (as the log of the ratio),
+// a star more or less than `written` taken where it is nearly as near: the
+// slip a user makes most.
+std::int16_t HeardLength(double sixteenths, std::int16_t written) {
+  const auto distance = [&](std::int16_t index) {
+    const bool starSlip = index == written + 1 || index == written - 1;
+    return std::abs(std::log(sixteenths / LengthSixteenths(index))) - (starSlip ? StarSlipPreference : 0);
+  };
   std::int16_t best = 0;
-  for (std::int16_t index = 0; index < static_cast<std::int16_t>(LengthTable.size()); ++index)
-    if (std::abs(std::log(sixteenths / LengthSixteenths(index))) <
-        std::abs(std::log(sixteenths / LengthSixteenths(best))))
-      best = index;
+  for (std::int16_t index = 1; index < static_cast<std::int16_t>(LengthTable.size()); ++index)
+    if (distance(index) < distance(best)) best = index;
   return best;
 }
 
@@ -153,7 +160,7 @@ class Explainer {
     const std::size_t restsEnd = nextEntry ? sounding(*nextEntry) : m_entries.size();
     double own = 0;
     for (std::size_t a = step.firstEntry; a <= step.lastEntry; ++a) own += m_entries[sounding(a)].length;
-    const double rests = timing.expectedSixteenths - own;
+    const double rests = timing.atEnd ? 0 : timing.expectedSixteenths - own;
     if (!timing.atEnd && rests > 0 && last + 1 < restsEnd && m_entries[last + 1].pitchIndex == PitchRest) {
       const SungNote& sound = m_heard[step.lastHeard];
       const double sounded = (sound.endSeconds - m_heard[step.firstHeard].onsetSeconds) / m_tempo;
@@ -162,7 +169,7 @@ class Explainer {
     }
     const double heardOwn = std::max(heardSixteenths - rests, 0.5);
     const std::int16_t written = m_notes[last].lengthIndex;
-    const std::int16_t nearest = NearestHeardLength(heardOwn);
+    const std::int16_t nearest = HeardLength(heardOwn, written);
     if (nearest != written) add(last, DifferenceKind::OtherLength, LengthMessage(written, nearest));
   }
 
@@ -170,7 +177,7 @@ class Explainer {
     const double written = m_entries[rest].length;
     if (heardSixteenths < written * 0.35) return add(rest, DifferenceKind::NotHeard, RestMissing);
     if (std::abs(std::log(heardSixteenths / (2 * written))) < 0.1) return add(rest, DifferenceKind::Doubled, RestTwice);
-    const std::int16_t nearest = NearestHeardLength(heardSixteenths);
+    const std::int16_t nearest = HeardLength(heardSixteenths, m_notes[rest].lengthIndex);
     if (nearest != m_notes[rest].lengthIndex)
       add(rest, DifferenceKind::OtherLength, LengthMessage(m_notes[rest].lengthIndex, nearest));
   }
