@@ -2,7 +2,8 @@
 for each sound and slip, how often the first difference names the slipped
 entry and its kind, and with no slip how often it says 一致しました; and how
 much faster than real time the analysis runs. Usage: verify_bench.py
-TONARIK_CONVERT [RENDERS_PER_CELL [SEED]]."""
+TONARIK_CONVERT [RENDERS_PER_CELL [SEED [SOUNDS]]], SOUNDS a comma-separated
+list of OWN_TIMBRES and GM_SOUNDS (all of them by default)."""
 
 import collections
 import os
@@ -20,11 +21,12 @@ def main():
     tool = sys.argv[1]
     per_cell = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
+    sounds = sys.argv[4].split(",") if len(sys.argv) > 4 else SOUNDS
     cells = collections.defaultdict(lambda: [0, 0, 0])
     audio_seconds = 0.0
     analysis_seconds = 0.0
     with phone_renders.work_folder() as folder:
-        for sound in SOUNDS:
+        for sound in sounds:
             for slip in phone_renders.SLIPS:
                 done = 0
                 while done < per_cell:
