@@ -37,9 +37,9 @@ SLIP_MESSAGES = {
     "left_out": "抜けています",
     "doubled": "二度入れた",
 }
-# The phone-like General MIDI sounds: square lead, music box, FM-like bells
-# (the tinkle bell).
-GM_SOUNDS = {"gm_square": 80, "gm_music_box": 10, "gm_bells": 11, "gm_celesta": 8}
+# The phone-like General MIDI sounds: square lead, music box, and for FM bells
+# the vibraphone and the celesta (FluidR3's tinkle bell was heard a semitone off).
+GM_SOUNDS = {"gm_square": 80, "gm_music_box": 10, "gm_vibraphone": 11, "gm_celesta": 8}
 OWN_TIMBRES = ["square", "triangle", "sine"]
 SOUNDFONT = "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3"
 CODE_TEMPO = 120
