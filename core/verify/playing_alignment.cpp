@@ -30,6 +30,8 @@ constexpr double SplitNoteCost = 0.4;
 // from one note to the next in the room's echo, no note of its own.
 constexpr double SliverCost = 0.2;
 constexpr double SliverSixteenths = 0.5;
+constexpr double GlideSixteenths = 0.8;
+constexpr double GlideGapSeconds = 0.015;
 constexpr int LeadInSemitones = 2;
 constexpr double LeadInSixteenths = 0.75;
 
@@ -172,7 +174,20 @@ double PlayingAligner::lengthMismatch(const AlignedStep& step, std::optional<std
 }
 
 bool PlayingAligner::isSliver(std::size_t heard, double secondsPerSixteenth) const {
-  return m_heard[heard].endSeconds - m_heard[heard].onsetSeconds < SliverSixteenths * secondsPerSixteenth;
+  const SungNote& note = m_heard[heard];
+  const double length = note.endSeconds - note.onsetSeconds;
+  if (length < SliverSixteenths * secondsPerSixteenth) return true;
+  // A little longer, right between two notes and at a pitch between theirs
+  // (neither's own): the glide of the one into the other in the room.
+  if (length >= GlideSixteenths * secondsPerSixteenth || heard == 0 || heard + 1 >= m_heard.size()) return false;
+  const SungNote& before = m_heard[heard - 1];
+  const SungNote& after = m_heard[heard + 1];
+  const bool touching =
+      note.onsetSeconds - before.endSeconds < GlideGapSeconds && after.onsetSeconds - note.endSeconds < GlideGapSeconds;
+  const int low = std::min(before.midiPitch, after.midiPitch) - 1;
+  const int high = std::max(before.midiPitch, after.midiPitch) + 1;
+  return touching && note.midiPitch >= low && note.midiPitch <= high && note.midiPitch != before.midiPitch &&
+         note.midiPitch != after.midiPitch;
 }
 
 double PlayingAligner::pitchCost(const AlignedStep& step, double secondsPerSixteenth) const {
@@ -190,8 +205,9 @@ double PlayingAligner::pitchCost(const AlignedStep& step, double secondsPerSixte
       return SemitoneOfPresses(last.pitchIndex, first.presses + last.presses) == heard ? JoinedSlipCost : Infinite;
     }
     case StepKind::Merged:
-      return heard == *m_entries[m_sounding[step.firstEntry]].semitone && heard == *last.semitone ? MergedRepeatCost
-                                                                                                  : Infinite;
+      for (std::size_t a = step.firstEntry; a <= step.lastEntry; ++a)
+        if (m_entries[m_sounding[a]].semitone != heard) return Infinite;
+      return MergedRepeatCost * static_cast<double>(step.lastEntry - step.firstEntry);
     case StepKind::Split: {
       if (heard != *last.semitone) return Infinite;
       // A struck or plucked sound's first moments may sound off its pitch:
@@ -209,19 +225,19 @@ double PlayingAligner::pitchCost(const AlignedStep& step, double secondsPerSixte
 
 namespace {
 
-// The kinds of state: a single note, two entries joined or merged, and one entry in
-// two to four pieces (a tremolo's dips, a sample's loop).
-constexpr std::array<StepKind, 6> StepKinds = {StepKind::Single, StepKind::Joined, StepKind::Merged,
+// The kinds of state: a single note, two entries joined, two or three
+// merged, and one entry in two to four pieces (a tremolo's dips, a
+// sample's loop); how many entries and heard notes each takes.
+constexpr std::array<StepKind, 7> StepKinds = {StepKind::Single, StepKind::Joined, StepKind::Merged, StepKind::Merged,
                                                StepKind::Split,  StepKind::Split,  StepKind::Split};
-constexpr std::array<std::size_t, 6> StepPieces = {1, 1, 1, 2, 3, 4};
+constexpr std::array<std::size_t, 7> StepEntries = {1, 2, 2, 3, 1, 1, 1};
+constexpr std::array<std::size_t, 7> StepPieces = {1, 1, 1, 1, 2, 3, 4};
 constexpr std::size_t NoState = static_cast<std::size_t>(-1);
 
 // A state of the path: the step that ends at sounding entry `a` and heard
 // note `j`, by kind.
 AlignedStep StepAt(std::size_t kind, std::size_t a, std::size_t j) {
-  AlignedStep step{StepKinds[kind], a, a, j - (StepPieces[kind] - 1), j};
-  if (step.kind == StepKind::Joined || step.kind == StepKind::Merged) step.firstEntry = a - 1;
-  return step;
+  return AlignedStep{StepKinds[kind], a - (StepEntries[kind] - 1), a, j - (StepPieces[kind] - 1), j};
 }
 
 // The steps from the first to `end` through the states each came from.
@@ -259,16 +275,19 @@ double PlayingAligner::run(double secondsPerSixteenth, std::vector<AlignedStep>*
   const auto lengthCost = [&](const AlignedStep& step, std::optional<std::size_t> next, std::size_t nextHeard) {
     return std::min(LengthCap, LengthWeight * lengthMismatch(step, next, nextHeard, secondsPerSixteenth));
   };
-  const auto joinable = [this](std::size_t a) {
-    return a > 0 && m_sounding[a] == m_sounding[a - 1] + 1 &&
-           m_entries[m_sounding[a]].pitchIndex == m_entries[m_sounding[a - 1]].pitchIndex;
+  // Entries a - count + 1 … a one after another, of one key.
+  const auto joinable = [this](std::size_t a, std::size_t count) {
+    for (std::size_t back = 1; back < count; ++back)
+      if (a < back || m_sounding[a - back + 1] != m_sounding[a - back] + 1 ||
+          m_entries[m_sounding[a - back + 1]].pitchIndex != m_entries[m_sounding[a - back]].pitchIndex)
+        return false;
+    return true;
   };
 
   for (std::size_t a = 0; a < entries; ++a) {
     for (std::size_t j = 0; j < heard; ++j) {
       for (std::size_t kind = 0; kind < StepKinds.size(); ++kind) {
-        if ((StepKinds[kind] == StepKind::Joined || StepKinds[kind] == StepKind::Merged) && !joinable(a)) continue;
-        if (j + 1 < StepPieces[kind]) continue;
+        if (!joinable(a, StepEntries[kind]) || j + 1 < StepPieces[kind]) continue;
         const AlignedStep step = StepAt(kind, a, j);
         const double own = pitchCost(step, secondsPerSixteenth);
         if (own == Infinite) continue;

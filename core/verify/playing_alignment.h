@@ -34,7 +34,7 @@ int PressCycle(std::int16_t pitchIndex);
 enum class StepKind {
   Single,  // one entry, one heard note
   Joined,  // two entries of one key played as one note of their presses together: the → left out
-  Merged,  // two entries of one pitch heard as one note: the room's echo filled the repeat's gap
+  Merged,  // two or three entries of one pitch heard as one note: the room's echo filled the repeats' gaps
   Split,   // one entry heard as two to four notes of its pitch: a tremolo or a sample loop struck it again
 };
 

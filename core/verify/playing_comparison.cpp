@@ -38,6 +38,10 @@ constexpr double FewestMatchedShare = 0.4;
 // How much nearer (as the log of the ratio) another length must sound than
 // a star more or less for the difference to name it instead.
 constexpr double StarSlipPreference = 0.1;
+// A note sounds for about this share of its length (the alignment's own),
+// and the room's echo draws its end out by about this much.
+constexpr double SoundingShare = 0.92;
+constexpr double EchoTailSeconds = 0.03;
 
 std::u16string KeyText(int key, int presses) {
   std::u16string text(1, static_cast<char16_t>(u'0' + key));
@@ -156,7 +160,7 @@ class Explainer {
   void explainLength(const AlignedStep& step, std::optional<std::size_t> nextEntry, std::size_t nextHeard) {
     const std::size_t last = sounding(step.lastEntry);
     const StepTiming timing = m_aligner.timings(step, nextEntry, nextHeard).front();
-    const double heardSixteenths = timing.heardSeconds / m_tempo / (timing.atEnd ? 0.92 : 1.0);
+    const double heardSixteenths = timing.heardSeconds / m_tempo / (timing.atEnd ? SoundingShare : 1.0);
     const std::size_t restsEnd = nextEntry ? sounding(*nextEntry) : m_entries.size();
     double own = 0;
     for (std::size_t a = step.firstEntry; a <= step.lastEntry; ++a) own += m_entries[sounding(a)].length;
@@ -164,7 +168,11 @@ class Explainer {
     if (!timing.atEnd && rests > 0 && last + 1 < restsEnd && m_entries[last + 1].pitchIndex == PitchRest) {
       const SungNote& sound = m_heard[step.lastHeard];
       const double sounded = (sound.endSeconds - m_heard[step.firstHeard].onsetSeconds) / m_tempo;
-      if (std::abs(std::log(sounded / (own * 0.92))) < 0.2)
+      // The note's own sound tells whose length changed: the note's as
+      // written, or as the heard whole less the rests.
+      const double changedNote = std::max(heardSixteenths - rests, 0.5);
+      const auto soundOf = [this](double length) { return length * SoundingShare + EchoTailSeconds / m_tempo; };
+      if (std::abs(std::log(sounded / soundOf(own))) < std::abs(std::log(sounded / soundOf(changedNote))))
         return explainRest(last + 1, heardSixteenths - own - (rests - m_entries[last + 1].length));
     }
     const double heardOwn = std::max(heardSixteenths - rests, 0.5);
