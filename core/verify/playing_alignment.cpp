@@ -31,7 +31,7 @@ constexpr double SplitNoteCost = 0.4;
 constexpr double SliverCost = 0.2;
 constexpr double SliverSixteenths = 0.5;
 constexpr double GlideSixteenths = 0.8;
-constexpr double GlideGapSeconds = 0.015;
+constexpr double GlideGapSeconds = 0.03;
 constexpr int LeadInSemitones = 2;
 constexpr double LeadInSixteenths = 0.75;
 
@@ -179,8 +179,13 @@ bool PlayingAligner::isSliver(std::size_t heard, double secondsPerSixteenth) con
   if (length < SliverSixteenths * secondsPerSixteenth) return true;
   // A little longer, right between two notes and at a pitch between theirs
   // (neither's own): the glide of the one into the other in the room.
-  if (length >= GlideSixteenths * secondsPerSixteenth || heard == 0 || heard + 1 >= m_heard.size()) return false;
+  if (length >= GlideSixteenths * secondsPerSixteenth || heard == 0) return false;
   const SungNote& before = m_heard[heard - 1];
+  // Or right after a note an octave from it: that note's fading end, its
+  // octave mistaken.
+  const bool afterBefore = note.onsetSeconds - before.endSeconds < GlideGapSeconds;
+  if (afterBefore && std::abs(note.midiPitch - before.midiPitch) == 12) return true;
+  if (heard + 1 >= m_heard.size()) return false;
   const SungNote& after = m_heard[heard + 1];
   const bool touching =
       note.onsetSeconds - before.endSeconds < GlideGapSeconds && after.onsetSeconds - note.endSeconds < GlideGapSeconds;
