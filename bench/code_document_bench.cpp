@@ -2,10 +2,11 @@
 // 10,000 and 100,000 notes loaded as a user loads them (by 開く, the long
 // line in paragraphs):
 // - one semitone up on the note in the middle through the piano roll's
-//   command, with the roll and the typing guide open, events processed (so
-//   the views follow and paint), against the same replacement of the text
-//   made in a bare QTextDocument holding the same paragraphs (the floor),
-//   and in a bare text box of Text1's size showing one;
+//   command, with the roll and the typing guide open: the whole command with
+//   events processed (so the views follow and paint), and its own work
+//   without the painting, against the same replacement of the text made in
+//   a bare QTextDocument holding the same paragraphs (the floor), and in a
+//   bare text box of Text1's size showing one, painted;
 // - 入力ガイド opened, against a bare keypad window;
 // - a press of the enter button with the guide open, against one with it
 //   closed.
@@ -90,8 +91,10 @@ tonarik::TextReplacement SemitoneUp(const tonarik::CodeDocument& document, int e
   return tonarik::RewriteEntries(view, document.reading().entries, entry, entry, moved);
 }
 
-// The whole command, the roll and the guide open.
-void BM_SemitoneUpCommand(benchmark::State& state) {
+// The command, the roll and the guide open: with `painted`, the events
+// processed on the clock, so that the three windows paint; else only its own
+// work (the edit and every view following it), the painting after the clock.
+void SemitoneUpInRoll(benchmark::State& state, bool painted) {
   const int notes = static_cast<int>(state.range(0));
   OpenedWindow window(notes);
   OpenedWindow::trigger(window.form, "Roll");
@@ -103,12 +106,15 @@ void BM_SemitoneUpCommand(benchmark::State& state) {
     QCoreApplication::processEvents();
     const auto start = std::chrono::steady_clock::now();
     up->trigger();
-    QCoreApplication::processEvents();
+    if (painted) QCoreApplication::processEvents();
     state.SetIterationTime(SecondsSince(start));
     window.undoAll();
   }
   state.counters["notes"] = notes;
 }
+
+void BM_SemitoneUpCommand(benchmark::State& state) { SemitoneUpInRoll(state, true); }
+void BM_SemitoneUpOwnWork(benchmark::State& state) { SemitoneUpInRoll(state, false); }
 
 // The floor: the same replacement in a bare QTextDocument holding the same
 // paragraphs, with the layout a plain text box gives it.
@@ -120,8 +126,11 @@ void BM_SemitoneUpBareDocument(benchmark::State& state) {
   bare.setDocumentLayout(new QPlainTextDocumentLayout(&bare));
   tonarik::CodeParagraphs& paragraphs = tonarik::CodeParagraphs::of(bare);
   {
+    // In one edit block, as 開く puts it in: else every cut lays out the rest of the line.
     QTextCursor all(&bare);
+    all.beginEditBlock();
     paragraphs.insertCode(all, window.document().codeText());
+    all.endEditBlock();
   }
   bare.clearUndoRedoStacks();
   const int from = paragraphs.position(edit.position);
@@ -151,7 +160,9 @@ void BM_SemitoneUpBareTextBox(benchmark::State& state) {
   tonarik::CodeParagraphs& paragraphs = tonarik::CodeParagraphs::of(*text.document());
   {
     QTextCursor all(text.document());
+    all.beginEditBlock();
     paragraphs.insertCode(all, window.document().codeText());
+    all.endEditBlock();
   }
   text.document()->clearUndoRedoStacks();
   const int from = paragraphs.position(edit.position);
@@ -229,6 +240,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
   bench->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_SemitoneUpCommand)->Apply(Sizes);
+BENCHMARK(BM_SemitoneUpOwnWork)->Apply(Sizes);
 BENCHMARK(BM_SemitoneUpBareDocument)->Apply(Sizes);
 BENCHMARK(BM_SemitoneUpBareTextBox)->Apply(Sizes);
 BENCHMARK(BM_OpenGuide)->Apply(Sizes)->Iterations(20);

@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     const auto notes = tonarik::SegmentNotes(frames, tracker.hopSeconds, segmenter);
     if (std::getenv("TONARIK_FRAMES"))
       for (const auto& frame : frames)
-        std::fprintf(stderr, "%.3f %.2f %.3f %.1f\n", frame.timeSeconds, frame.frequencyHz, frame.periodicity,
-                     frame.levelDb);
+        std::fprintf(stderr, "%.3f %.2f %.3f %.1f %.1f\n", frame.timeSeconds, frame.frequencyHz, frame.periodicity,
+                     frame.levelDb, frame.briefLevelDb);
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     std::printf("# %s %.3f %.4f\n", argv[i], static_cast<double>(audio->samples.size()) / audio->sampleRate,
                 spent.count());

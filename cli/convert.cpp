@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "atomic_file_writer.h"
 #include "code_input.h"
 #include "decimal_text.h"
 #include "entry_composer.h"
@@ -70,6 +71,18 @@ void ReportProblems(const ConvertOptions& options, const std::string& name, std:
         err, name,
         "問題が " + std::to_string(problems.size()) + " か所あり、読めたところだけを使いました（一覧は --check）");
   }
+}
+
+// A write in place of the input or the output, killed half way, left the
+// file partial and its old content in a hidden copy: the user hears where.
+void TellOfLeftOldContents(const ConvertOptions& options, std::ostream& err) {
+  std::vector<std::string> files;
+  if (options.input != StandardStream) files.push_back(options.input);
+  if (options.output && *options.output != StandardStream && !SameFile(options.input, *options.output))
+    files.push_back(*options.output);
+  for (const std::string& file : files)
+    for (const std::filesystem::path& copy : LeftOldContents(file))
+      ReportFailure(err, file, "前回の書き込みが途中で止まり、元の内容が " + copy.string() + " に残っています");
 }
 
 // The status, or a failure when standard output could not take what went there.
@@ -242,6 +255,8 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     ReportFailure(err, *options.output, *unknown);
     return Failure;
   }
+  TellOfLeftOldContents(options, err);
+
   const std::string name = InputName(options.input);
   InputStream stream(options.input, InputByteLimit(options));
   // The first block tells the format and holds any byte-order mark.

@@ -77,7 +77,8 @@ std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, M
         if (choice.number == *number) taken = ChoiceTakenLine(choices.kind, choice);
     return number;
   };
-  Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, format, ImportChoices{chooseAndSay, recording});
+  Expected<ImportedMelody, ImportFailure> melody =
+      ImportMelody(bytes, format, ImportChoices{chooseAndSay, recording, {}});
   if (!melody) {
     const ImportFailure& failure = melody.error();
     if (!failure.textPlace) return fail(ToUtf8(failure.message));

@@ -1,4 +1,5 @@
-// The program: sets up the application and shows the main window.
+// The program: sets up the application and shows the main window, and one
+// more for each unsaved code text another window left behind.
 #include <QApplication>
 #include <QStringList>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "program_command_line.h"
 #include "shell_service.h"
 #include "state_folder.h"
+#include "termination_signals.h"
 
 int main(int argc, char* argv[]) {
   // Before QApplication, which without a display would only abort.
@@ -19,12 +21,14 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);
   tonarik::SetUpApplication(app);
+  tonarik::EndCleanlyOnTermination(app);
   auto shell = tonarik::MakeSystemShellService();
   auto files = tonarik::MakeSystemFileService();
   auto state = tonarik::MakeSystemStateFolder();
-  tonarik::MainWindow window(*shell, *files);
-  window.keepUnsavedCodeIn(*state);
-  window.show();
+  const auto windows = tonarik::OpenStartWindows(*shell, *files, *state);
+  // The recent files and the places of the piano roll and the guide go with
+  // the first window; the others bring back code left behind.
+  tonarik::MainWindow& window = *windows.front();
   window.rememberIn(*state);
   // The file a desktop or a terminal gives, once the window is up, so that
   // its messages and progress have a window to stand on.

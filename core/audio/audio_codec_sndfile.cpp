@@ -17,6 +17,12 @@
 #include <unistd.h>
 #endif
 
+#ifdef TONARIK_QUIET_MPG123
+#include <dlfcn.h>
+#include <mpg123.h>
+#endif
+
+#include "analysis_rate.h"
 #include "audio_codec.h"
 #include "system_error_text.h"
 
@@ -122,6 +128,14 @@ std::string SndfileReason(SNDFILE* file) {
   return reason ? reason : "";
 }
 
+// libsndfile's reason for a file it cannot write, other than a system
+// error (those come from the descriptor), in the user's words with its own
+// beside them: at the open, the format was refused; later, the encoding.
+std::string ReasonOfWriting(bool opening, const char* english) {
+  return std::string(opening ? "この形式の音声ファイルを書き出せません（" : "音声を符号化できませんでした（") +
+         (english ? english : "") + "）";
+}
+
 Expected<Done, std::string> Encode(int fd, const std::vector<CodeNote>& melody, const ToneSettings& tone,
                                    AudioFileFormat format, const ExportProgress& progress) {
   const auto fail = [](std::string reason) { return Unexpected(std::string(CannotMake) + reason); };
@@ -132,14 +146,17 @@ Expected<Done, std::string> Encode(int fd, const std::vector<CodeNote>& melody, 
   SF_VIRTUAL_IO io{DescriptorLength, DescriptorSeek, DescriptorRead, DescriptorWrite, DescriptorTell};
   DescriptorFile file{fd};
   SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &file);
-  if (!sound) return fail(file.error ? SystemErrorText(file.error) : SndfileReason(nullptr));
+  if (!sound) return fail(file.error ? SystemErrorText(file.error) : ReasonOfWriting(true, sf_strerror(nullptr)));
 
   ToneStream stream(melody, tone);
   std::vector<std::int16_t> block(BlockSamples);
   std::string reason;
   while (const std::size_t count = stream.fill(block)) {
-    if (sf_write_short(sound, block.data(), static_cast<sf_count_t>(count)) != static_cast<sf_count_t>(count)) {
-      reason = file.error ? SystemErrorText(file.error) : SndfileReason(sound);
+    // The MP3 encoder counts a block as written whatever its write gave, so
+    // the descriptor's own first failure stops the export as well.
+    if (sf_write_short(sound, block.data(), static_cast<sf_count_t>(count)) != static_cast<sf_count_t>(count) ||
+        file.error) {
+      reason = file.error ? SystemErrorText(file.error) : ReasonOfWriting(false, sf_strerror(sound));
       break;
     }
     if (progress && !progress(stream.position(), stream.totalSamples())) {
@@ -150,9 +167,42 @@ Expected<Done, std::string> Encode(int fd, const std::vector<CodeNote>& melody, 
   // Closing writes the last encoded pages and the final header.
   const int closed = sf_close(sound);
   if (reason.empty() && file.error) reason = SystemErrorText(file.error);
-  if (reason.empty() && closed != 0) reason = sf_error_number(closed);
+  if (reason.empty() && closed != 0) reason = ReasonOfWriting(false, sf_error_number(closed));
   if (!reason.empty()) return fail(reason);
   return Done{};
+}
+
+// libsndfile's reasons for a file it cannot read, in the user's words; a
+// reason not in the table keeps libsndfile's own words beside ours.
+struct ReadingReason {
+  int error;                 // sf_error's number, or 0 to go by the words
+  std::string_view english;  // part of sf_strerror's words, when the number is 0
+  std::string_view reason;
+};
+constexpr std::string_view Damaged = "ファイルが壊れているか、途中で切れています";
+constexpr ReadingReason ReadingReasons[] = {
+    {SF_ERR_UNRECOGNISED_FORMAT, {}, "音声ファイルの形式が分かりません"},
+    {SF_ERR_MALFORMED_FILE, {}, Damaged},
+    {SF_ERR_UNSUPPORTED_ENCODING, {}, "この符号化方式の音声ファイルには対応していません"},
+    // The FLAC reader on a stream that breaks off; the MP3 reader's words
+    // when its stream ends before a whole frame.
+    {0, "lost sync", Damaged},
+    {0, "not a regular file", Damaged},
+};
+
+std::string ReasonOfReading(SNDFILE* file) {
+  const int error = sf_error(file);
+  const std::string english = SndfileReason(file);
+  for (const ReadingReason& row : ReadingReasons)
+    if (row.error != 0 ? row.error == error : english.find(row.english) != std::string::npos)
+      return std::string(row.reason);
+  return std::string(Damaged) + "（" + english + "）";
+}
+
+// The samples a known length needs, so that the vector grows once.
+std::size_t ExpectedSamples(const SF_INFO& info, int outputRate) {
+  const double seconds = std::min(static_cast<double>(info.frames) / info.samplerate, LongestRecordingSeconds);
+  return static_cast<std::size_t>(seconds * outputRate) + static_cast<std::size_t>(outputRate);
 }
 
 Expected<MonoAudio, std::string> Decode(std::string_view bytes) {
@@ -161,34 +211,37 @@ Expected<MonoAudio, std::string> Decode(std::string_view bytes) {
   SF_VIRTUAL_IO io{ViewLength, ViewSeek, ViewRead, ViewWrite, ViewTell};
   SF_INFO info{};
   SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &view);
-  if (!file) return fail(SndfileReason(nullptr));
+  if (!file) return fail(ReasonOfReading(nullptr));
   struct Closer {
     SNDFILE* file;
     ~Closer() { sf_close(file); }
   } closer{file};
   if (info.channels <= 0 || info.samplerate <= 0) return fail("チャンネル数かサンプリング周波数がありません");
-  const double longest = LongestRecordingSeconds * info.samplerate;
   const auto tooLong = [] { return Unexpected(std::string(RecordingTooLong)); };
-  if (static_cast<double>(info.frames) > longest) return tooLong();
+  // libsndfile gives SF_COUNT_MAX frames for a stream it cannot measure (an
+  // Ogg file cut off before its last page): its length shows in the reading.
+  const bool lengthKnown = info.frames >= 0 && info.frames < SF_COUNT_MAX;
+  if (lengthKnown && static_cast<double>(info.frames) > LongestRecordingSeconds * info.samplerate) return tooLong();
 
+  AnalysisRateReducer reducer(info.samplerate, info.channels);
   MonoAudio audio;
-  audio.sampleRate = info.samplerate;
-  const auto channels = static_cast<std::size_t>(info.channels);
-  std::vector<float> block(BlockSamples * channels);
+  audio.sampleRate = reducer.outputRate();
+  if (lengthKnown) audio.samples.reserve(ExpectedSamples(info, audio.sampleRate));
+  const double longest = LongestRecordingSeconds * audio.sampleRate;
+  std::vector<float> block(BlockSamples * static_cast<std::size_t>(info.channels));
   // The frame count in a header may be an estimate (MP3) or a lie: the
   // length is checked on what is read as well.
   while (true) {
     const sf_count_t read = sf_readf_float(file, block.data(), static_cast<sf_count_t>(BlockSamples));
     if (read <= 0) break;
-    for (sf_count_t frame = 0; frame < read; ++frame) {
-      float sum = 0;
-      for (std::size_t channel = 0; channel < channels; ++channel)
-        sum += block[static_cast<std::size_t>(frame) * channels + channel];
-      audio.samples.push_back(sum / static_cast<float>(channels));
-    }
+    reducer.push(std::span<const float>(block).first(static_cast<std::size_t>(read) * info.channels), audio.samples);
     if (static_cast<double>(audio.samples.size()) > longest) return tooLong();
   }
-  if (sf_error(file) != SF_ERR_NO_ERROR) return fail(SndfileReason(file));
+  reducer.finish(audio.samples);
+  const bool broken = sf_error(file) != SF_ERR_NO_ERROR;
+  if (audio.samples.empty() && (broken || !lengthKnown))
+    return fail(broken ? ReasonOfReading(file) : std::string(Damaged));
+  audio.cutShort = broken || !lengthKnown;
   return audio;
 }
 
@@ -220,3 +273,23 @@ const AudioCodec Codec{OpusSampleRate, EncodeCaught, DecodeCaught};
 }  // namespace tonarik
 
 extern "C" TONARIK_AUDIO_CODEC_EXPORT const tonarik::AudioCodec* tonarikAudioCodec() { return &tonarik::Codec; }
+
+#ifdef TONARIK_QUIET_MPG123
+// libsndfile's MP3 reader makes its libmpg123 handle with the library's
+// defaults, which print warnings in English on standard error ("Warning:
+// Xing stream size off …") that the user cannot act on; the reasons a file
+// fails are ours, in Japanese. The module comes before libmpg123 in the
+// group it is loaded with, so libsndfile's call finds this mpg123_new, which
+// passes it on to libmpg123's and makes the handle quiet.
+extern "C" TONARIK_AUDIO_CODEC_EXPORT mpg123_handle* mpg123_new(const char* decoder, int* error) {
+  using New = mpg123_handle* (*)(const char*, int*);
+  static const New next = reinterpret_cast<New>(::dlsym(RTLD_NEXT, "mpg123_new"));
+  if (!next) {
+    if (error) *error = MPG123_ERR;
+    return nullptr;
+  }
+  mpg123_handle* handle = next(decoder, error);
+  if (handle) mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  return handle;
+}
+#endif

@@ -49,10 +49,12 @@ Expected<Done, std::string> WriteAudioFile(const std::filesystem::path& path, st
                                            const ToneSettings& settings, AudioFileFormat format,
                                            const ExportProgress& progress = {});
 
-// A recording as the analysis takes it: one channel at the file's rate.
+// A recording as the analysis takes it: one channel at the file's rate, or
+// at most HighestAnalysisRate (analysis_rate.h).
 struct MonoAudio {
   std::vector<float> samples;  // full scale is 1
   int sampleRate = 0;
+  bool cutShort = false;  // the file is damaged or of no known length: these are the samples that could be read
 
   bool operator==(const MonoAudio&) const = default;
 };
@@ -63,8 +65,10 @@ inline constexpr double LongestRecordingSeconds = 600;
 inline constexpr std::string_view RecordingTooLong = "録音が長すぎます（10 分まで）";
 
 // Any file libsndfile reads (WAV, FLAC, Ogg Vorbis and Opus, MP3 …), of any
-// channel count (mixed to one) and rate; the reason in Japanese (UTF-8)
-// when it is none, longer than ten minutes, or the build has no libsndfile.
+// channel count (mixed to one) and rate (brought down to the analysis's);
+// the reason in Japanese (UTF-8) when it is none, longer than ten minutes,
+// or the build has no libsndfile. A file that breaks off after some sound
+// (a truncated download) gives that sound, marked cutShort.
 Expected<MonoAudio, std::string> DecodeAudio(std::string_view bytes);
 
 }  // namespace tonarik

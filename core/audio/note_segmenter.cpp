@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <numbers>
+
+#include "pitch_contour.h"
 
 namespace tonarik {
 namespace {
@@ -32,24 +32,31 @@ constexpr double SilentNoteCost = 4.0;  // a single silent frame ends a note: a 
 constexpr double NoteChangeCost = 3.0;
 constexpr double RestChangeCost = 1.5;
 
-constexpr double GapUnderGateDb = 20;
 constexpr int MedianFrames = 5;  // pitch smoothing, against single frames an octave off
 
-double MidiOf(double hertz) { return 69 + 12 * std::log2(hertz / 440); }
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
-double Percentile(std::vector<double> values, double share) {
-  if (values.empty()) return -std::numeric_limits<double>::infinity();
-  const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * static_cast<double>(values.size() - 1));
-  std::nth_element(values.begin(), at, values.end());
-  return *at;
-}
+// The tracker may slip an octave for a while (a piano's or a flute's attack,
+// the blips between notes); a jump of an octave that is back within this
+// much is a slip, not a note, and the frames are folded to the pitch around
+// them, which the median over this much (both sides) gives.
+constexpr double OctaveSlipSeconds = 0.08;
+// A note an octave from the pitch around it where at least this share of
+// its frames was folded: the tracker was unsure of its octave.
+constexpr double UnsureFoldedShare = 0.25;
+// Two notes overlapping sound at a period common to both for at most this long.
+constexpr double CommonPeriodSeconds = 0.15;
+// A frame this periodic is sure; one less so takes the pitch of the sure
+// frames within this much when it is far from them.
+constexpr double SurePeriodicity = 0.9;
+constexpr double UnsureReachSeconds = 0.1;
+// An onset's first frames (a consonant, an overshoot, a scoop, a piano's
+// hammer) weigh this much of the steady part's in the choice of the note.
+constexpr double OnsetSeconds = 0.1;
+constexpr double OnsetWeight = 0.15;
+// A legato repeat's brief dip: this far under the note's brief level, with
+// no dip of the smaller depth within the time either side.
+constexpr double BriefDipDb = 10;
+constexpr double BriefDipSmallDb = 5;
+constexpr double BriefDipAloneSeconds = 0.2;
 
 // A note as frames [first, last), and whether it starts with an attack of
 // its own (after a rest or a sharp rise) rather than straight out of the
@@ -59,12 +66,13 @@ struct FrameNote {
   std::size_t last = 0;
   bool attacked = true;
   int pitch = 0;
+  bool octaveUnsure = false;
 };
 
 // The cheapest path of states through the frames (Viterbi).
-enum class FrameKind : std::uint8_t { Silent, Unvoiced, Voiced };
 
-std::vector<int> CheapestStates(const std::vector<FrameKind>& kinds, const std::vector<double>& pitch) {
+std::vector<int> CheapestStates(const std::vector<FrameKind>& kinds, const std::vector<double>& pitch,
+                                const std::vector<double>& weight) {
   const std::size_t count = kinds.size();
   std::vector<std::array<std::uint8_t, StateCount>> from(count);
   std::array<double, StateCount> cost{};
@@ -90,7 +98,7 @@ std::vector<int> CheapestStates(const std::vector<FrameKind>& kinds, const std::
         here = kinds[i] == FrameKind::Voiced ? VoicedRestCost : 0;
       } else if (kinds[i] == FrameKind::Voiced) {
         const double distance = pitch[i] - (LowestState + s);
-        here = std::min(distance * distance, FarCost);
+        here = weight[i] * std::min(distance * distance, FarCost);
       } else {
         here = kinds[i] == FrameKind::Silent ? SilentNoteCost : UnvoicedNoteCost;
       }
@@ -164,72 +172,70 @@ std::vector<std::size_t> RepeatedAttacks(const std::vector<double>& level, std::
   return attacks;
 }
 
-}  // namespace
-
-std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double hopSeconds,
-                                   const SegmenterSettings& settings) {
-  const std::size_t count = frames.size();
-  std::vector<SungNote> result;
-  if (count == 0 || !(hopSeconds > 0)) return result;
-
-  std::vector<double> level(count);
-  for (std::size_t i = 0; i < count; ++i) level[i] = frames[i].levelDb;
-  const double loudest = Percentile(level, 0.95);
-  const double gate = std::max(settings.quietestDb, loudest - settings.rangeDb);
-
-  std::vector<bool> voiced(count, false);
-  std::vector<FrameKind> kinds(count, FrameKind::Silent);
-  std::vector<double> raw(count, 0.0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const PitchFrame& frame = frames[i];
-    // A brief drop far under the gate is a gap between notes, however short;
-    // a tremolo's dips stay above it.
-    if (frame.levelDb < gate || frame.briefLevelDb < gate - GapUnderGateDb) continue;
-    voiced[i] =
-        frame.frequencyHz > 0 && std::isfinite(frame.frequencyHz) && frame.periodicity >= settings.minimumPeriodicity;
-    kinds[i] = voiced[i] ? FrameKind::Voiced : FrameKind::Unvoiced;
-    if (voiced[i]) raw[i] = MidiOf(frame.frequencyHz);
+// How much each frame's distance from a note counts: less in the first
+// frames after a frame that was not voiced.
+std::vector<double> OnsetWeights(const GatedFrames& gated, std::size_t onsetFrames) {
+  std::vector<double> weight(gated.kinds.size(), 1.0);
+  std::size_t sinceOnset = onsetFrames;
+  for (std::size_t i = 0; i < weight.size(); ++i) {
+    sinceOnset = gated.voiced(i) ? sinceOnset + 1 : 0;
+    if (sinceOnset <= onsetFrames) weight[i] = OnsetWeight;
   }
+  return weight;
+}
 
-  // Each voiced frame's pitch as the median of the voiced frames around it.
-  std::vector<double> pitch(count, 0.0);
-  std::vector<double> around;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!voiced[i]) continue;
-    around.clear();
-    const std::size_t from = i >= MedianFrames / 2 ? i - MedianFrames / 2 : 0;
-    for (std::size_t j = from; j < std::min(count, i + MedianFrames / 2 + 1); ++j)
-      if (voiced[j]) around.push_back(raw[j]);
-    pitch[i] = Median(around);
+// Runs of one note state, split again where the level strikes anew.
+// Frames inside [first, last) where a legato repeat strikes anew: the
+// brief level drops far under the note's for a moment (a consonant, the
+// new start of a bow or a breath) where no other dip is near. A tremolo
+// dips as far, but again and again.
+std::vector<std::size_t> BriefAttacks(const std::vector<double>& briefLevel, std::size_t first, std::size_t last,
+                                      std::size_t aloneFrames, std::size_t shortest) {
+  std::vector<double> own(briefLevel.begin() + static_cast<std::ptrdiff_t>(first),
+                          briefLevel.begin() + static_cast<std::ptrdiff_t>(last));
+  const double median = Median(own);
+  std::vector<std::size_t> deep;     // the deepest frame of each dip far under
+  std::vector<std::size_t> shallow;  // of each dip at all
+  for (std::size_t i = first; i < last;) {
+    if (briefLevel[i] >= median - BriefDipSmallDb) {
+      ++i;
+      continue;
+    }
+    std::size_t deepest = i;
+    for (; i < last && briefLevel[i] < median - BriefDipSmallDb; ++i)
+      if (briefLevel[i] < briefLevel[deepest]) deepest = i;
+    shallow.push_back(deepest);
+    if (briefLevel[deepest] < median - BriefDipDb) deep.push_back(deepest);
   }
-
-  // A singer's own tuning: the mean of the frames' distances from the
-  // nearest semitone, taken as a circle, when they agree on one.
-  double sine = 0;
-  double cosine = 0;
-  std::size_t voicedCount = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!voiced[i]) continue;
-    const double angle = 2 * std::numbers::pi * pitch[i];
-    sine += std::sin(angle);
-    cosine += std::cos(angle);
-    ++voicedCount;
+  std::vector<std::size_t> attacks;
+  for (const std::size_t dip : deep) {
+    if (dip < first + shortest || dip + shortest > last) continue;
+    const bool alone = std::none_of(shallow.begin(), shallow.end(), [&](std::size_t other) {
+      return other != dip && (other > dip ? other - dip : dip - other) < aloneFrames;
+    });
+    if (alone) attacks.push_back(dip);
   }
-  if (voicedCount == 0) return result;
-  const double agreement = std::hypot(sine, cosine) / static_cast<double>(voicedCount);
-  const double tuning = agreement > 0.3 ? std::atan2(sine, cosine) / (2 * std::numbers::pi) : 0.0;
-  for (std::size_t i = 0; i < count; ++i)
-    if (voiced[i]) pitch[i] -= tuning;
+  return attacks;
+}
 
-  const std::vector<int> states = CheapestStates(kinds, pitch);
-  const auto framesOf = [hopSeconds](double seconds) {
-    return static_cast<std::size_t>(std::max(1.0, std::round(seconds / hopSeconds)));
-  };
-  const std::size_t shortest = framesOf(settings.shortestNoteSeconds);
-  const std::size_t dipFrames = framesOf(settings.repeatDipSeconds);
+// The attacks of both kinds in order, one where they meet.
+std::vector<std::size_t> Attacks(const GatedFrames& gated, std::size_t first, std::size_t last,
+                                 const SegmenterSettings& settings, std::size_t dipFrames, std::size_t aloneFrames,
+                                 std::size_t shortest) {
+  std::vector<std::size_t> attacks = RepeatedAttacks(gated.level, first, last, settings.repeatDipDb, dipFrames);
+  for (const std::size_t brief : BriefAttacks(gated.briefLevel, first, last, aloneFrames, shortest))
+    if (std::none_of(attacks.begin(), attacks.end(),
+                     [&](std::size_t at) { return (at > brief ? at - brief : brief - at) < dipFrames + shortest; }))
+      attacks.push_back(brief);
+  std::sort(attacks.begin(), attacks.end());
+  return attacks;
+}
 
-  // Runs of one note state, split again where the level strikes anew.
+std::vector<FrameNote> NotesOfStates(const std::vector<int>& states, const GatedFrames& gated,
+                                     const SegmenterSettings& settings, std::size_t dipFrames, std::size_t aloneFrames,
+                                     std::size_t shortest) {
   std::vector<FrameNote> notes;
+  const std::size_t count = states.size();
   for (std::size_t i = 0; i < count;) {
     if (states[i] == Rest) {
       ++i;
@@ -237,10 +243,9 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
     }
     std::size_t end = i;
     while (end < count && states[end] == states[i]) ++end;
-    const bool afterRest = i == 0 || states[i - 1] == Rest;
     std::size_t start = i;
-    bool attacked = afterRest;
-    for (std::size_t attack : RepeatedAttacks(level, i, end, settings.repeatDipDb, dipFrames)) {
+    bool attacked = i == 0 || states[i - 1] == Rest;
+    for (std::size_t attack : Attacks(gated, i, end, settings, dipFrames, aloneFrames, shortest)) {
       notes.push_back({start, attack, attacked, 0});
       start = attack;
       attacked = true;
@@ -248,9 +253,12 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
     notes.push_back({start, end, attacked, 0});
     i = end;
   }
+  return notes;
+}
 
-  // A note too short to be one is a glide into the next (its onset is the
-  // next note's), or else out of the one before, or else dropped.
+// A note too short to be one is a glide into the next (its onset is the
+// next note's), or else out of the one before, or else dropped.
+std::vector<FrameNote> WithoutShortNotes(std::vector<FrameNote> notes, std::size_t shortest) {
   std::vector<FrameNote> kept;
   for (std::size_t n = 0; n < notes.size(); ++n) {
     FrameNote note = notes[n];
@@ -267,28 +275,67 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
       kept.back().last = note.last;
     }
   }
+  return kept;
+}
 
-  // The pitch of a note from its steady middle half, past a scoop at its start.
+// The pitch of a note from its steady middle half, past a scoop at its
+// start; unsure of its octave where many of its frames were folded.
+void SetPitches(std::vector<FrameNote>& notes, const GatedFrames& gated, const std::vector<double>& pitch,
+                const std::vector<bool>& folded) {
   std::vector<double> middle;
-  for (FrameNote& note : kept) {
+  for (FrameNote& note : notes) {
     middle.clear();
     const std::size_t length = note.last - note.first;
     for (std::size_t i = note.first + length / 4; i < note.last - length / 4; ++i)
-      if (voiced[i]) middle.push_back(pitch[i]);
+      if (gated.voiced(i)) middle.push_back(pitch[i]);
     if (middle.empty())
       for (std::size_t i = note.first; i < note.last; ++i)
-        if (voiced[i]) middle.push_back(pitch[i]);
+        if (gated.voiced(i)) middle.push_back(pitch[i]);
     note.pitch = static_cast<int>(std::lround(Median(middle)));
+    std::size_t voiced = 0;
+    std::size_t slipped = 0;
+    for (std::size_t i = note.first; i < note.last; ++i) {
+      voiced += gated.voiced(i) ? 1 : 0;
+      slipped += folded[i] ? 1 : 0;
+    }
+    note.octaveUnsure = voiced > 0 && static_cast<double>(slipped) >= UnsureFoldedShare * static_cast<double>(voiced);
   }
+}
 
-  for (const FrameNote& note : kept) {
+}  // namespace
+
+std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double hopSeconds,
+                                   const SegmenterSettings& settings) {
+  std::vector<SungNote> result;
+  if (frames.empty() || !(hopSeconds > 0)) return result;
+  const auto framesOf = [hopSeconds](double seconds) {
+    return static_cast<std::size_t>(std::max(1.0, std::round(seconds / hopSeconds)));
+  };
+
+  const GatedFrames gated = GateFrames(frames, settings);
+  std::vector<double> pitch = VoicedMedian(gated, gated.pitch, MedianFrames / 2);
+  std::vector<bool> folded = FoldOctaveSlips(gated, pitch, framesOf(OctaveSlipSeconds));
+  FoldCommonPeriods(gated, pitch, folded, framesOf(CommonPeriodSeconds));
+  SteadyUnsureFrames(gated, pitch, framesOf(UnsureReachSeconds), SurePeriodicity);
+  if (!TakeOffTuning(gated, pitch)) return result;
+
+  const std::vector<int> states = CheapestStates(gated.kinds, VibratoCentred(gated, pitch, hopSeconds),
+                                                 OnsetWeights(gated, framesOf(OnsetSeconds)));
+  std::vector<FrameNote> notes =
+      WithoutShortNotes(NotesOfStates(states, gated, settings, framesOf(settings.repeatDipSeconds),
+                                      framesOf(BriefDipAloneSeconds), framesOf(settings.shortestNoteSeconds)),
+                        framesOf(settings.shortestNoteSeconds));
+  SetPitches(notes, gated, pitch, folded);
+
+  for (const FrameNote& note : notes) {
+    const double end = frames[note.last - 1].timeSeconds + hopSeconds - settings.delaySeconds;
     if (!result.empty() && !note.attacked && result.back().midiPitch == note.pitch) {
-      result.back().endSeconds = frames[note.last - 1].timeSeconds + hopSeconds - settings.delaySeconds;
+      result.back().endSeconds = end;
+      result.back().octaveUnsure = result.back().octaveUnsure || note.octaveUnsure;
       continue;
     }
     // An onset at the very start may come out just before it.
-    result.push_back({frames[note.first].timeSeconds - settings.delaySeconds,
-                      frames[note.last - 1].timeSeconds + hopSeconds - settings.delaySeconds, note.pitch});
+    result.push_back({frames[note.first].timeSeconds - settings.delaySeconds, end, note.pitch, note.octaveUnsure});
   }
   return result;
 }

@@ -12,7 +12,8 @@ namespace tonarik {
 struct SungNote {
   double onsetSeconds = 0;
   double endSeconds = 0;
-  int midiPitch = 60;  // 69 is A4 = 440 Hz
+  int midiPitch = 60;         // 69 is A4 = 440 Hz
+  bool octaveUnsure = false;  // the tracker slipped an octave on much of it: an octave up or down may be right
 
   bool operator==(const SungNote&) const = default;
 };

@@ -151,6 +151,14 @@ PeriodEstimate BestPeriod(const std::vector<double>& difference, int minLag, std
   return {lag, std::clamp(value, 0.0, 1.0)};
 }
 
+// Samples that are no number count as silence.
+double SumOfSquares(std::span<const float> samples) {
+  double sum = 0;
+  for (const float value : samples)
+    if (std::isfinite(value)) sum += static_cast<double>(value) * value;
+  return sum;
+}
+
 }  // namespace
 
 std::vector<double> DifferenceFunction(std::span<const float> samples, int window, int maxLag) {
@@ -179,19 +187,16 @@ std::vector<PitchFrame> TrackPitch(std::span<const float> samples, int sampleRat
   const std::size_t span = static_cast<std::size_t>(window + maxLag);
   if (samples.size() < span) return frames;
 
-  // Running sums of squares for the level; doubles keep ten minutes exact enough.
-  std::vector<double> squares(samples.size() + 1, 0.0);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const double value = std::isfinite(samples[i]) ? samples[i] : 0.0;
-    squares[i + 1] = squares[i] + value * value;
-  }
-  // The RMS level in dB of `window` seconds around sample `middle`.
+  // The RMS level in dB of `window` seconds around sample `middle`, summed
+  // afresh for each frame: a few hundred products against the thousands of
+  // the difference function, and no copy of the recording in doubles.
   const auto levelAround = [&](std::ptrdiff_t middle, double window) {
     const auto half = static_cast<std::ptrdiff_t>(std::max(1.0, window * rate / 2));
     const auto end = static_cast<std::ptrdiff_t>(samples.size());
     const auto from = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(middle - half, 0, end));
     const auto to = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(middle + half, 0, end));
-    const double meanSquare = (squares[to] - squares[from]) / static_cast<double>(std::max<std::size_t>(1, to - from));
+    const double meanSquare =
+        SumOfSquares(samples.subspan(from, to - from)) / static_cast<double>(std::max<std::size_t>(1, to - from));
     return meanSquare > 1e-12 ? std::max(SilenceDb, 10 * std::log10(meanSquare)) : SilenceDb;
   };
 
@@ -223,7 +228,7 @@ std::vector<PitchFrame> TrackPitch(std::span<const float> samples, int sampleRat
     frame.briefLevelDb = levelAround(middle, settings.briefLevelWindowSeconds);
 
     const std::span<const float> piece = input.subspan(start, span);
-    if (squares[start + span] - squares[start] > 1e-12) {
+    if (SumOfSquares(piece) > 1e-12) {
       calculator.compute(piece, difference);
       const PeriodEstimate period = BestPeriod(difference, minLag, normalised, settings.threshold);
       if (period.lag > 0) {

@@ -2,10 +2,28 @@
 #include "recorded_melody.h"
 
 #include <cmath>
+#include <string>
 
 #include "note_rhythm.h"
 
 namespace tonarik {
+namespace {
+
+// 「3、12 番目の音符は 1 オクターブ上か下かもしれません」 for the notes whose
+// octave the tracker was unsure of, so the user can move them; nothing when
+// it was sure of every one.
+std::u16string UnsureOctaves(const std::vector<SungNote>& notes) {
+  std::u16string numbers;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (!notes[i].octaveUnsure) continue;
+    if (!numbers.empty()) numbers += u"、";
+    for (const char digit : std::to_string(i + 1)) numbers += static_cast<char16_t>(digit);
+  }
+  if (numbers.empty()) return {};
+  return numbers + u" 番目の音符は 1 オクターブ上か下かもしれません";
+}
+
+}  // namespace
 
 PitchTrackerSettings RecordingTrackerSettings() { return {}; }
 
@@ -45,8 +63,11 @@ Expected<RecordingAnalysis, std::string> AnalyseRecording(const MonoAudio& audio
     // The rhythm goes onto the estimate's own grid, but its fraction is
     // noise to the user: the tempo is told and played as a whole number.
     analysis.voice.tempoBpm = std::round(analysis.voice.tempoBpm);
-    analysis.voice.warnings.push_back(u"テンポは録音の音の出だしから推定しました");
+    analysis.voice.warnings.emplace_back(TempoEstimatedWarning);
   }
+  if (audio.cutShort) analysis.voice.warnings.emplace_back(RecordingCutShort);
+  if (std::u16string unsure = UnsureOctaves(analysis.notes); !unsure.empty())
+    analysis.voice.warnings.push_back(std::move(unsure));
   return analysis;
 }
 

@@ -30,6 +30,11 @@ struct RecordingAnalysis {
 inline constexpr std::uintmax_t MaxRecordingFileBytes = std::uintmax_t{512} * 1024 * 1024;
 
 inline constexpr std::string_view AnalysisCancelled = "録音の解析をキャンセルしました";
+// The warning of an analysis whose tempo was estimated.
+inline constexpr std::u16string_view TempoEstimatedWarning = u"テンポは録音の音の出だしから推定しました";
+// The warning of an analysis of a recording marked MonoAudio::cutShort.
+inline constexpr std::u16string_view RecordingCutShort =
+    u"録音のファイルが壊れているか長さが分かりません。読めたところまでを解析しました";
 
 // The settings the analysis runs with, chosen by measuring
 // (scripts/bench-transcription).

@@ -110,12 +110,13 @@ enum class LengthSlot {
 template <typename Sink>
 class Reader {
  public:
-  explicit Reader(Sink& sink) : m_sink(sink) {}
+  explicit Reader(Sink& sink, CancelCheck cancel = {}) : m_sink(sink), m_cancel(cancel) {}
 
   void read(std::u16string_view piece) {
     m_text = piece;
     m_position = 0;
     while (m_position < m_text.size()) {
+      m_cancel.step();
       // The composer's blank and the keys first: nearly all of a long text.
       const char16_t c = at(m_position);
       if (c == Blanks.front()) {
@@ -287,6 +288,7 @@ class Reader {
   std::int16_t m_lastPitch = NoEntryPitch;
   std::optional<CodeEntry> m_pending;  // the last entry, which a length token may still complete
   Sink& m_sink;
+  CancelCheck m_cancel;
   std::vector<CodeProblem> m_problems;
 };
 
@@ -348,11 +350,11 @@ std::vector<CodeProblem> CodeNotesReader::finish() {
   return problems;
 }
 
-CodeReading ReadCode(std::u16string_view text, std::size_t spareEntries) {
+CodeReading ReadCode(std::u16string_view text, std::size_t spareEntries, CancelCheck cancel) {
   CodeReading reading;
   reading.entries.reserve(EntryCountBound(text) + spareEntries);
   EntrySink sink{reading.entries};
-  Reader reader(sink);
+  Reader reader(sink, cancel);
   reader.read(text);
   reading.problems = reader.finish();
   return reading;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cancel_token.h"
 #include "code_note.h"
 #include "expected.h"
 
@@ -72,8 +73,9 @@ Expected<Done, std::string> CodeFileSizeAllowed(std::size_t bytes);
 // problem's token is skipped, and reading goes on after it. Every entry is
 // normalised: the rest has semitone and register 0, ミ and シ semitone 0.
 // `spareEntries` more entries find room without a copy of those read: for a
-// reading that entries will be added to.
-CodeReading ReadCode(std::u16string_view text, std::size_t spareEntries = 0);
+// reading that entries will be added to. A stop asked of `cancel` throws
+// WorkCancelled.
+CodeReading ReadCode(std::u16string_view text, std::size_t spareEntries = 0, CancelCheck cancel = {});
 
 // ReadCode's notes and problems without the entries' ranges, for a caller
 // that needs only the notes: a long text's reading then takes a third of

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "system_error_text.h"
+#ifndef _WIN32
+#include "replacement_file.h"
+#endif
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -56,32 +59,6 @@ std::string SystemReason(int code) { return SystemErrorText(code); }
 // Shown after "ファイルを保存できませんでした。" and the name: a FIFO, a device
 // or a socket is never replaced by a regular file, nor written to.
 constexpr const char* NotARegularFile = "通常のファイルではありません";
-
-// A file made by mkstemp: closed and removed unless it is kept.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string pattern) : m_path(std::move(pattern)) { m_fd = ::mkstemp(m_path.data()); }
-  ~TemporaryFile() {
-    if (m_fd >= 0) ::close(m_fd);
-    if (!m_kept) ::unlink(m_path.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int fd() const { return m_fd; }
-  const std::string& path() const { return m_path; }
-  int close() {
-    const int result = ::close(m_fd);
-    m_fd = -1;
-    return result;
-  }
-  void keep() { m_kept = true; }
-
- private:
-  std::string m_path;
-  int m_fd = -1;
-  bool m_kept = false;
-};
 
 // An open file descriptor, closed with its owner.
 class Descriptor {
@@ -151,14 +128,20 @@ std::optional<std::string> FollowLinks(const std::filesystem::path& path, std::f
 
 // The old content while the file itself is overwritten: beside the file, or
 // in the temporary folder where its folder takes no new file. Made for the
-// user alone, as mkstemp makes it.
+// user alone, as mkstemp makes it, and named so that the next open or write
+// of the file finds it if this write is killed half way.
 std::unique_ptr<TemporaryFile> SafeCopyOf(int file, const std::filesystem::path& target, off_t& oldSize, int& error) {
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   const std::string name = target.filename().string();
+  struct stat status {};
+  if (::fstat(file, &status) != 0) {
+    error = errno;
+    return nullptr;
+  }
   std::error_code noTemporaryFolder;
   const std::filesystem::path temporaryFolder = std::filesystem::temp_directory_path(noTemporaryFolder);
-  std::vector<std::filesystem::path> patterns{folder / ("." + name + ".old.XXXXXX")};
-  if (!noTemporaryFolder) patterns.push_back(temporaryFolder / ("tonarik-" + name + ".old.XXXXXX"));
+  std::vector<std::filesystem::path> patterns{folder / SafeCopyNamePattern(name)};
+  if (!noTemporaryFolder) patterns.push_back(temporaryFolder / TemporaryFolderSafeCopyNamePattern(name, status.st_ino));
   error = EACCES;
   for (const auto& pattern : patterns) {
     auto copy = std::make_unique<TemporaryFile>(pattern.string());
@@ -360,10 +343,9 @@ static std::optional<std::string> ReplaceWith(const std::filesystem::path& path,
   // A new inode would leave the other names with the old content.
   if (exists && target.st_nlink > 1) return WriteInPlace(name, write);
 
-  const std::filesystem::path folder = name.parent_path().empty() ? "." : name.parent_path();
-  TemporaryFile temporary((folder / ("." + name.filename().string() + ".XXXXXX")).string());
+  ReplacementFile temporary(name);
   if (temporary.fd() < 0) {
-    const int error = errno;
+    const int error = temporary.error();
     // A folder that takes no new file may still hold a file the user may write.
     if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(name, write);
     return SystemReason(error);
@@ -389,9 +371,7 @@ static std::optional<std::string> ReplaceWith(const std::filesystem::path& path,
 
   if (auto failure = write(temporary.fd())) return failure;
   if (::fsync(temporary.fd()) != 0) return SystemReason(errno);
-  if (temporary.close() != 0) return SystemReason(errno);
-  if (::rename(temporary.path().c_str(), name.c_str()) != 0) return SystemReason(errno);
-  temporary.keep();
+  if (const int error = temporary.replaceTarget()) return SystemReason(error);
   return std::nullopt;
 }
 
@@ -410,6 +390,27 @@ Expected<Done, std::string> ReplaceWholeFileWith(const std::filesystem::path& pa
     return std::move(written.error());
   });
   if (failure) return Unexpected(*failure);
+  return Done{};
+}
+
+Expected<Done, std::string> RestoreLeftOldContent(const std::filesystem::path& path,
+                                                  const std::filesystem::path& copy) {
+  const int from = ::open(copy.string().c_str(), O_RDONLY);
+  if (from < 0) return Unexpected(SystemErrorText(errno));
+  std::vector<char> buffer(std::size_t{1} << 16);
+  auto restored = ReplaceWholeFileWith(path, [&](int fd) -> Expected<Done, std::string> {
+    for (;;) {
+      const auto step = ::read(from, buffer.data(), static_cast<unsigned>(buffer.size()));
+      if (step < 0) return Unexpected(SystemErrorText(errno));
+      if (step == 0) return Done{};
+      if (const int error = WriteAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(step))))
+        return Unexpected(SystemErrorText(error));
+    }
+  });
+  ::close(from);
+  if (!restored) return restored;
+  std::error_code ignored;
+  std::filesystem::remove(copy, ignored);
   return Done{};
 }
 

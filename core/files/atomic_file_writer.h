@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "expected.h"
 
@@ -33,6 +34,17 @@ using ContentWriter = std::function<Expected<Done, std::string>(int fd)>;
 // ReplaceWholeFile for content made while it is written, so that a long
 // audio file goes straight to the disk instead of through memory.
 Expected<Done, std::string> ReplaceWholeFileWith(const std::filesystem::path& path, const ContentWriter& write);
+
+// The old content of `path` that a write in place left when it was killed
+// half way, leaving the file partial: the safe copies beside the file or in
+// the temporary folder, the newest first; none when nothing was left. Each
+// open or write of a file looks for them, so that the user can have the old
+// content back.
+std::vector<std::filesystem::path> LeftOldContents(const std::filesystem::path& path);
+
+// Puts the old content in `copy`, one of LeftOldContents(path), back into
+// `path` through the writer, then removes the copy; done, or the reason.
+Expected<Done, std::string> RestoreLeftOldContent(const std::filesystem::path& path, const std::filesystem::path& copy);
 
 // Makes a write past the file size limit (ulimit -f) fail with EFBIG, so
 // that the writer puts the old content back and says so, instead of the

@@ -49,7 +49,7 @@ inline constexpr std::string_view UncompressedMusicXml[] = {".musicxml", ".xml"}
 inline constexpr std::string_view CompressedMusicXml[] = {".mxl"};
 inline constexpr std::string_view Imelody[] = {".imy"};
 // A hummed, sung or whistled melody: the audio files the analysis reads.
-inline constexpr std::string_view Recording[] = {".wav", ".flac", ".ogg", ".mp3"};
+inline constexpr std::string_view Recording[] = {".wav", ".flac", ".ogg", ".opus", ".mp3"};
 }  // namespace file_extensions
 
 inline constexpr std::array<FileFormat<MelodyFormat>, 6> MelodyFormats = {{

@@ -777,11 +777,13 @@ std::vector<AbcTune> ListAbcTunes(std::string_view text) {
   return tunes;
 }
 
-std::vector<AbcTuneReading> ReadAbcTunes(std::string_view text) {
+std::vector<AbcTuneReading> ReadAbcTunes(std::string_view text, CancelCheck cancel) {
   const std::vector<Line> lines = LinesOf(text);
   std::vector<AbcTuneReading> tunes;
-  for (const TuneLines& tune : TunesOf(lines))
+  for (const TuneLines& tune : TunesOf(lines)) {
+    cancel.throwIfStopped();
     tunes.push_back({tune.tune, TuneReader(lines, tune.first, tune.end).read()});
+  }
   return tunes;
 }
 

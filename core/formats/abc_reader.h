@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cancel_token.h"
 #include "text_melody_reading.h"
 
 namespace tonarik {
@@ -39,7 +40,8 @@ struct AbcTuneReading {
 };
 
 // Every tune of a file, each read once: what an import lists and chooses from.
-std::vector<AbcTuneReading> ReadAbcTunes(std::string_view text);
+// A stop asked of `cancel` throws WorkCancelled.
+std::vector<AbcTuneReading> ReadAbcTunes(std::string_view text, CancelCheck cancel = {});
 
 // The tune whose X: is `referenceNumber`, or the first tune of the file when
 // it is 0. `text` is UTF-8 (a byte-order mark is skipped).

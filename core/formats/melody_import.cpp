@@ -48,8 +48,8 @@ Expected<ImportedMelody, ImportFailure> Fitted(const MelodyVoice& voice) {
   return ImportedMelody{std::move(fitted->notes), std::move(fitted->report), tempo};
 }
 
-VoiceReading ReadMidiVoice(std::string_view bytes, const MelodyChooser& choose) {
-  const MidiReading reading = ReadMidi(bytes);
+VoiceReading ReadMidiVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
+  const MidiReading reading = ReadMidi(bytes, cancel);
   if (!reading) return Unexpected(ImportFailure{reading.error().message, reading.error().offset, {}, false});
   MelodyChoices choices{MelodyChoiceKind::Track, {}, MidiTrackToImport(*reading), [&](int number) {
                           return Fitted(MidiTrackVoice(*reading, number));
@@ -90,24 +90,24 @@ Expected<std::string, ImportFailure> TextOf(std::string_view bytes) {
   return std::move(text).value();
 }
 
-VoiceReading ReadMusicXmlVoice(std::string_view bytes, const MelodyChooser& choose) {
-  auto parts = ReadMusicXml(bytes);
+VoiceReading ReadMusicXmlVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
+  auto parts = ReadMusicXml(bytes, cancel);
   if (!parts) return Unexpected(FailureOf(parts.error()));
   return ChosenPart(std::move(*parts), choose);
 }
 
-VoiceReading ReadMmlVoice(std::string_view bytes, const MelodyChooser& choose) {
+VoiceReading ReadMmlVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
   const auto text = TextOf(bytes);
   if (!text) return Unexpected(text.error());
-  auto parts = ReadMmlParts(*text);
+  auto parts = ReadMmlParts(*text, cancel);
   if (!parts) return Unexpected(FailureOf(parts.error()));
   return ChosenPart(std::move(*parts), choose);
 }
 
-VoiceReading ReadAbcVoice(std::string_view bytes, const MelodyChooser& choose) {
+VoiceReading ReadAbcVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
   const auto text = TextOf(bytes);
   if (!text) return Unexpected(text.error());
-  std::vector<AbcTuneReading> tunes = ReadAbcTunes(*text);
+  std::vector<AbcTuneReading> tunes = ReadAbcTunes(*text, cancel);
   if (tunes.empty()) return Unexpected(FailureOf(TextReadError{1, 1, u"ABC の曲がありません"}));
   const auto voiceOf = [&](int number) {
     for (const AbcTuneReading& tune : tunes)
@@ -127,10 +127,10 @@ VoiceReading ReadAbcVoice(std::string_view bytes, const MelodyChooser& choose) {
   return MelodyVoice{};
 }
 
-VoiceReading ReadRtttlVoice(std::string_view bytes, const MelodyChooser&) {
+VoiceReading ReadRtttlVoice(std::string_view bytes, const MelodyChooser&, CancelCheck cancel) {
   const auto text = TextOf(bytes);
   if (!text) return Unexpected(text.error());
-  TextMelodyReading reading = ReadRtttl(*text);
+  TextMelodyReading reading = ReadRtttl(*text, cancel);
   if (!reading) return Unexpected(FailureOf(reading.error()));
   return std::move(reading).value();
 }
@@ -145,14 +145,20 @@ VoiceReading RecordingVoice(Expected<RecordingAnalysis, std::string> analysis) {
   return std::move(analysis->voice);
 }
 
+// The analysis's progress, which also answers a stop asked of the import.
+ProgressCallback ProgressWithCancel(const ProgressCallback& progress, CancelCheck cancel) {
+  return [progress, cancel](double done) { return !cancel.stopRequested() && (!progress || progress(done)); };
+}
+
 VoiceReading ReadRecordingVoice(std::string_view bytes, const ImportChoices& choices) {
-  return RecordingVoice(ReadRecordedMelody(bytes, choices.recording.tempoBpm, choices.recording.progress));
+  return RecordingVoice(ReadRecordedMelody(bytes, choices.recording.tempoBpm,
+                                           ProgressWithCancel(choices.recording.progress, choices.cancel)));
 }
 
 // A reader that asks only for a choice among several.
-template <VoiceReading (*Read)(std::string_view bytes, const MelodyChooser& choose)>
+template <VoiceReading (*Read)(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel)>
 VoiceReading WithChooser(std::string_view bytes, const ImportChoices& choices) {
-  return Read(bytes, choices.choose);
+  return Read(bytes, choices.choose, choices.cancel);
 }
 
 struct MelodyReader {
@@ -178,6 +184,8 @@ Expected<ImportedMelody, ImportFailure> ImportMelody(std::string_view bytes, Mel
   try {
     for (const MelodyReader& reader : MelodyReaders)
       if (reader.format == format) voice = reader.read(bytes, choices);
+  } catch (const WorkCancelled&) {
+    return Unexpected(ImportFailure{{}, {}, {}, true});
   } catch (const std::exception& error) {
     // No converter for code page 932 on this system, or no memory left.
     return Unexpected(ImportFailure{FromUtf8(ExceptionText(error)).text, {}, {}, false});

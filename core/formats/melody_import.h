@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "cancel_token.h"
 #include "code_note.h"
 #include "expected.h"
 #include "file_formats.h"
@@ -88,10 +89,12 @@ struct RecordingChoices {
   ProgressCallback progress;
 };
 
-// What an import may ask of its caller, by the format read.
+// What an import may ask of its caller, by the format read, and the stop
+// its caller may ask of it (the import then fails as cancelled).
 struct ImportChoices {
   MelodyChooser choose;        // a file that holds several tracks, parts or tunes
   RecordingChoices recording;  // a recording
+  CancelCheck cancel;
 };
 
 // The melody in `bytes`, read as `format`. A new format is a reader of its
@@ -100,7 +103,7 @@ Expected<ImportedMelody, ImportFailure> ImportMelody(std::string_view bytes, Mel
                                                      const ImportChoices& choices);
 inline Expected<ImportedMelody, ImportFailure> ImportMelody(std::string_view bytes, MelodyFormat format,
                                                             const MelodyChooser& choose) {
-  return ImportMelody(bytes, format, ImportChoices{choose, {}});
+  return ImportMelody(bytes, format, ImportChoices{choose, {}, {}});
 }
 
 // A recording made in the program (歌って入力), through the same analysis
@@ -111,7 +114,7 @@ Expected<ImportedMelody, ImportFailure> ImportRecording(const MonoAudio& audio, 
 Expected<int, ImportFailure> TakeProposed(const MelodyChoices& choices);
 
 // By the extension, of any case: .mid and .midi, .mml, .rtttl, .musicxml,
-// .xml and .mxl, .abc, and a recording's .wav .flac .ogg .mp3. A .txt may
+// .xml and .mxl, .abc, and a recording's .wav .flac .ogg .opus .mp3. A .txt may
 // be anything, so it names no format here.
 std::optional<MelodyFormat> MelodyFormatOfFileName(std::string_view fileName);
 

@@ -122,13 +122,15 @@ std::u16string NameText(std::string_view bytes) {
 // song, wherever they are.
 class TrackReader {
  public:
-  TrackReader(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong)
-      : m_c(c), m_track(track), m_tempos(tempos), m_notesInSong(notesInSong) {
+  TrackReader(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong,
+              CancelCheck& cancel)
+      : m_c(c), m_track(track), m_tempos(tempos), m_notesInSong(notesInSong), m_cancel(cancel) {
     m_heldSince.fill(-1);
   }
 
   void read() {
     while (!m_c.atEnd()) {
+      m_cancel.step();
       m_tick += m_c.variableLength(u"イベントの時間");
       const std::size_t eventOffset = m_c.offset();
       const std::uint8_t status = m_c.peek(u"イベント");
@@ -242,6 +244,7 @@ class TrackReader {
   MidiTrack& m_track;
   std::vector<MidiTempoChange>& m_tempos;
   std::size_t& m_notesInSong;
+  CancelCheck& m_cancel;
   std::array<long long, 16 * 128> m_heldSince;  // tick of the sounding note-on, -1 when none
   std::uint8_t m_runningStatus = 0;
   long long m_tick = 0;
@@ -250,11 +253,12 @@ class TrackReader {
   bool m_nameSeen = false;
 };
 
-void ReadTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong) {
-  TrackReader(c, track, tempos, notesInSong).read();
+void ReadTrack(Cursor& c, MidiTrack& track, std::vector<MidiTempoChange>& tempos, std::size_t& notesInSong,
+               CancelCheck& cancel) {
+  TrackReader(c, track, tempos, notesInSong, cancel).read();
 }
 
-MidiSong ReadSong(std::string_view bytes) {
+MidiSong ReadSong(std::string_view bytes, CancelCheck cancel) {
   Cursor file(bytes, 0, u"ファイルが途中で切れています");
   if (bytes.size() < 4 || bytes.substr(0, 4) != "MThd") fail(u"MIDIファイルではありません", 0, u"MThd がありません");
   file.take(4, u"MThd");
@@ -300,7 +304,7 @@ MidiSong ReadSong(std::string_view bytes) {
     MidiTrack& track = song.tracks.emplace_back();
     track.number = trackNumber;
     Cursor trackCursor(chunk, chunkStart, u"トラック " + DecimalText(trackNumber) + u" が途中で切れています");
-    ReadTrack(trackCursor, track, song.tempos, notesInSong);
+    ReadTrack(trackCursor, track, song.tempos, notesInSong, cancel);
   }
   // Some writers count fewer tracks in the header than they write; the
   // tracks that follow are read too, while whole ones follow. Anything else
@@ -317,7 +321,7 @@ MidiSong ReadSong(std::string_view bytes) {
     track.number = trackNumber;
     Cursor trackCursor(file.take(length, u"チャンク"), chunkStart,
                        u"トラック " + DecimalText(trackNumber) + u" が途中で切れています");
-    ReadTrack(trackCursor, track, song.tempos, notesInSong);
+    ReadTrack(trackCursor, track, song.tempos, notesInSong, cancel);
   }
   std::stable_sort(song.tempos.begin(), song.tempos.end(),
                    [](const MidiTempoChange& a, const MidiTempoChange& b) { return a.tick < b.tick; });
@@ -326,9 +330,9 @@ MidiSong ReadSong(std::string_view bytes) {
 
 }  // namespace
 
-MidiReading ReadMidi(std::string_view bytes) {
+MidiReading ReadMidi(std::string_view bytes, CancelCheck cancel) {
   try {
-    return ReadSong(bytes);
+    return ReadSong(bytes, cancel);
   } catch (const MidiReadError& failure) {
     return Unexpected(failure);
   }

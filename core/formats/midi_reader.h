@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cancel_token.h"
 #include "expected.h"
 
 namespace tonarik {
@@ -58,6 +59,7 @@ struct MidiReadError {
 
 using MidiReading = Expected<MidiSong, MidiReadError>;
 
-MidiReading ReadMidi(std::string_view bytes);
+// A stop asked of `cancel` throws WorkCancelled.
+MidiReading ReadMidi(std::string_view bytes, CancelCheck cancel = {});
 
 }  // namespace tonarik

@@ -13,12 +13,13 @@ constexpr double DefaultTempo = 120;
 
 }  // namespace
 
-MmlParser::MmlParser(std::string_view text)
-    : m_cursor(text), m_parts(1), m_voiceOfLine(MmlVoiceOfLines(text, MostMmlParts)) {}
+MmlParser::MmlParser(std::string_view text, CancelCheck cancel)
+    : m_cursor(text), m_parts(1), m_voiceOfLine(MmlVoiceOfLines(text, MostMmlParts)), m_cancel(cancel) {}
 
 Expected<std::vector<MelodyVoice>, TextReadError> MmlParser::readParts() {
   int lastLine = 0;
   while (true) {
+    m_cancel.step();
     m_cursor.skipBlanks();
     if (m_cursor.atEnd()) break;
     const bool lineStart = m_cursor.line() != lastLine;

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "cancel_token.h"
 #include "expected.h"
 #include "melody_voice.h"
 #include "text_melody_reading.h"
@@ -59,7 +60,8 @@ struct MmlPartState {
 
 class MmlParser {
  public:
-  explicit MmlParser(std::string_view text);
+  // A stop asked of `cancel` throws WorkCancelled out of readParts().
+  explicit MmlParser(std::string_view text, CancelCheck cancel = {});
 
   // Every part, or the first error. The first tempo of any part is the
   // tempo of all, since the parts play together.
@@ -107,6 +109,7 @@ class MmlParser {
   std::optional<int> m_tempo;
   bool m_tempoChangeWarned = false;
   std::vector<std::pair<int, int>> m_partStarts;
+  CancelCheck m_cancel;
 
   MmlPartState& part() { return m_parts[m_current]; }
 };

@@ -8,8 +8,8 @@
 
 namespace tonarik {
 
-Expected<std::vector<MelodyPart>, TextReadError> ReadMmlParts(std::string_view text) {
-  auto voices = MmlParser(text).readParts();
+Expected<std::vector<MelodyPart>, TextReadError> ReadMmlParts(std::string_view text, CancelCheck cancel) {
+  auto voices = MmlParser(text, cancel).readParts();
   if (!voices) return Unexpected(voices.error());
   std::vector<MelodyPart> parts;
   parts.reserve(voices->size());

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cancel_token.h"
 #include "expected.h"
 #include "melody_part.h"
 #include "text_melody_reading.h"
@@ -27,7 +28,8 @@ namespace tonarik {
 
 // `text` is UTF-8 (a byte-order mark is skipped). Every part, numbered from
 // 1, without names: MML names none.
-Expected<std::vector<MelodyPart>, TextReadError> ReadMmlParts(std::string_view text);
+// A stop asked of `cancel` throws WorkCancelled.
+Expected<std::vector<MelodyPart>, TextReadError> ReadMmlParts(std::string_view text, CancelCheck cancel = {});
 
 // The first part, with a warning when there are more.
 TextMelodyReading ReadMml(std::string_view text);

@@ -487,24 +487,36 @@ class XmlParser {
   std::optional<std::u16string> m_refusal;
 };
 
-Expected<std::vector<MelodyPart>, std::u16string> ReadScoreText(std::string_view text) {
-  if (text.size() > LargestScoreBytes) return Unexpected(std::u16string(TooLarge));
+// The builder and the stop it looks at; a stop ends the parse as a
+// refusal, since nothing may be thrown through the parser's C frames.
+struct ScoreReading {
   ScoreBuilder builder;
+  CancelCheck cancel;
+  std::uint32_t elements = 0;
+};
+
+Expected<std::vector<MelodyPart>, std::u16string> ReadScoreText(std::string_view text, CancelCheck cancel) {
+  if (text.size() > LargestScoreBytes) return Unexpected(std::u16string(TooLarge));
+  ScoreReading reading{{}, cancel};
   XmlParser parser;
   const auto refusal = parser.parse(
-      text, &builder,
+      text, &reading,
       [](void* context, std::string_view name, const char** attributes) {
-        return static_cast<ScoreBuilder*>(context)->start(name, attributes);
+        auto* reading = static_cast<ScoreReading*>(context);
+        if (++reading->elements % CancelCheck::StepsPerLook == 0 && reading->cancel.stopRequested())
+          return std::optional<std::u16string>(u"cancelled");
+        return reading->builder.start(name, attributes);
       },
-      [](void* context, std::string_view data) { static_cast<ScoreBuilder*>(context)->text(data); },
-      [](void* context) { static_cast<ScoreBuilder*>(context)->end(); });
+      [](void* context, std::string_view data) { static_cast<ScoreReading*>(context)->builder.text(data); },
+      [](void* context) { static_cast<ScoreReading*>(context)->builder.end(); });
+  cancel.throwIfStopped();
   if (refusal) return Unexpected(*refusal);
-  return builder.parts();
+  return reading.builder.parts();
 }
 
 #else
 
-Expected<std::vector<MelodyPart>, std::u16string> ReadScoreText(std::string_view) {
+Expected<std::vector<MelodyPart>, std::u16string> ReadScoreText(std::string_view, CancelCheck) {
   return Unexpected(std::u16string(u"この版は MusicXML を読めません（XML ライブラリなしで作られています）"));
 }
 
@@ -605,7 +617,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return true;
 }
 
-Expected<std::vector<MelodyPart>, std::u16string> ReadCompressedScore(std::string_view bytes) {
+Expected<std::vector<MelodyPart>, std::u16string> ReadCompressedScore(std::string_view bytes, CancelCheck cancel) {
   const ZipArchive archive(bytes);
   if (!archive.opened()) return Unexpected(std::u16string(u"MusicXML の圧縮ファイル（.mxl）として開けません"));
   const auto count = archive.entryCount();
@@ -628,14 +640,14 @@ Expected<std::vector<MelodyPart>, std::u16string> ReadCompressedScore(std::strin
   const std::u16string entry = Utf16(*score) + u": ";
   const auto text = archive.read(*score, LargestScoreBytes);
   if (!text) return Unexpected(entry + text.error());
-  auto parts = ReadScoreText(*text);
+  auto parts = ReadScoreText(*text, cancel);
   if (!parts) return Unexpected(entry + parts.error());
   return parts;
 }
 
 #else
 
-Expected<std::vector<MelodyPart>, std::u16string> ReadCompressedScore(std::string_view) {
+Expected<std::vector<MelodyPart>, std::u16string> ReadCompressedScore(std::string_view, CancelCheck) {
   return Unexpected(std::u16string(u"この版は .mxl を読めません（zip ライブラリなしで作られています）"));
 }
 
@@ -645,10 +657,10 @@ Expected<std::vector<MelodyPart>, std::u16string> ReadCompressedScore(std::strin
 
 bool IsZipArchive(std::string_view bytes) { return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4); }
 
-Expected<std::vector<MelodyPart>, std::u16string> ReadMusicXml(std::string_view bytes) {
+Expected<std::vector<MelodyPart>, std::u16string> ReadMusicXml(std::string_view bytes, CancelCheck cancel) {
   if (bytes.size() > LargestScoreBytes) return Unexpected(std::u16string(TooLarge));
-  if (IsZipArchive(bytes)) return ReadCompressedScore(bytes);
-  return ReadScoreText(bytes);
+  if (IsZipArchive(bytes)) return ReadCompressedScore(bytes, cancel);
+  return ReadScoreText(bytes, cancel);
 }
 
 }  // namespace tonarik

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cancel_token.h"
 #include "expected.h"
 #include "melody_part.h"
 
@@ -23,7 +24,8 @@ inline constexpr std::size_t LargestScoreBytes = 16 * 1024 * 1024;
 // The parts in the order of the score's part list; a part without notes is
 // listed too. The error is one line that says where ("3行5列: …" for the
 // XML, the entry's name for a zip).
-Expected<std::vector<MelodyPart>, std::u16string> ReadMusicXml(std::string_view bytes);
+// A stop asked of `cancel` throws WorkCancelled.
+Expected<std::vector<MelodyPart>, std::u16string> ReadMusicXml(std::string_view bytes, CancelCheck cancel = {});
 
 // Whether the bytes are a zip archive (a .mxl) rather than XML text.
 bool IsZipArchive(std::string_view bytes);

@@ -17,7 +17,7 @@ constexpr std::array<int, 8> LetterSemitone = {9, 11, 0, 2, 4, 5, 7, 11};
 
 class RtttlParser {
  public:
-  explicit RtttlParser(std::string_view text) : m_cursor(text) {}
+  explicit RtttlParser(std::string_view text, CancelCheck cancel) : m_cursor(text), m_cancel(cancel) {}
 
   TextMelodyReading read() {
     while (!m_cursor.atEnd() && m_cursor.peek() != ':') m_cursor.advance();
@@ -81,6 +81,7 @@ class RtttlParser {
   // token does not lose the whole ringtone.
   std::optional<TextReadError> notes() {
     while (true) {
+      m_cancel.step();
       m_cursor.skipBlanks();
       if (m_cursor.atEnd()) return std::nullopt;
       if (m_cursor.peek() == ',') {  // an empty note, as a trailing comma leaves
@@ -164,10 +165,11 @@ class RtttlParser {
   int m_octave = DefaultOctave;
   int m_beatsPerMinute = DefaultBeatsPerMinute;
   double m_time = 0;
+  CancelCheck m_cancel;
 };
 
 }  // namespace
 
-TextMelodyReading ReadRtttl(std::string_view text) { return RtttlParser(text).read(); }
+TextMelodyReading ReadRtttl(std::string_view text, CancelCheck cancel) { return RtttlParser(text, cancel).read(); }
 
 }  // namespace tonarik

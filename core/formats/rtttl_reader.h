@@ -10,12 +10,14 @@
 
 #include <string_view>
 
+#include "cancel_token.h"
 #include "text_melody_reading.h"
 
 namespace tonarik {
 
 // `text` is UTF-8 (a byte-order mark is skipped); the name may be in any
 // encoding, since nothing of it is used.
-TextMelodyReading ReadRtttl(std::string_view text);
+// A stop asked of `cancel` throws WorkCancelled.
+TextMelodyReading ReadRtttl(std::string_view text, CancelCheck cancel = {});
 
 }  // namespace tonarik

@@ -382,6 +382,25 @@ TEST(ToolOutput, FailedWriteLeavesNothingBehind) {
             (std::set<std::string>{"good.txt", "hand.txt", "utf8.txt", "stdin", "stdout", "stderr", "taken.txt"}));
 }
 
+// A write in place killed half way left its file's old content in a hidden
+// copy: the next run that reads or writes the file says where.
+TEST(ToolOutput, OldContentLeftByAKilledWriteIsNamed) {
+  Folder folder;
+  Write(folder.path() / ".good.txt.old.Ab12Cd", WorkedExample);
+  Write(folder.path() / ".out.txt.old.Zz99Yy", WorkedExample);
+  Write(folder.path() / "out.txt", "partial");
+  const struct {
+    const char* arguments;
+    std::string told;
+  } cases[] = {
+      {"--check good.txt", "tonarik-convert: good.txt: 前回の書き込みが途中で止まり、元の内容が " +
+                               (folder.path() / ".good.txt.old.Ab12Cd").string() + " に残っています\n"},
+      {"-o out.txt utf8.txt", "tonarik-convert: out.txt: 前回の書き込みが途中で止まり、元の内容が " +
+                                  (folder.path() / ".out.txt.old.Zz99Yy").string() + " に残っています\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(folder.run(c.arguments).err, c.told) << c.arguments;
+}
+
 // An imported melody's keys line up with its notes, one line each, and the
 // total is what the lines add up to.
 TEST(ToolOutput, KeysOfAMelodyFileFollowItsNotes) {
@@ -501,6 +520,42 @@ TEST(ToolOutput, SoundOfAMelodyTakesItsOwnTempo) {
     EXPECT_EQ(info.frames, frames);
     sf_close(file);
   }
+}
+
+// A recording cut off (a download that broke off) is analysed as far as it
+// goes, or refused with a Japanese reason and nothing else on standard
+// error: neither libsndfile's English words nor libmpg123's warnings.
+TEST(ToolInputs, ARecordingCutShortIsReadAsFarAsItGoesOrRefusedInJapanese) {
+  Folder folder;
+  Write(folder.path() / "scale.mml", "t120 l4 cdefgab>cdefgab");
+  for (const char* format : {"ogg", "opus", "mp3", "flac"})
+    ASSERT_EQ(folder.run(std::string("-o scale.") + format + " scale.mml").status, 0) << format;
+  const auto cut = [&](const std::string& from, std::size_t bytes, const std::string& to) {
+    Write(folder.path() / to, ContentOf(folder.path() / from).substr(0, bytes));
+  };
+  for (const char* format : {"ogg", "opus", "mp3", "flac"}) {
+    SCOPED_TRACE(format);
+    const std::string name = std::string("scale.") + format;
+    cut(name, fs::file_size(folder.path() / name) / 2, std::string("half.") + format);
+    const Outcome half = folder.run(std::string("--code half.") + format);
+    EXPECT_EQ(half.status, 0) << half.err;
+    EXPECT_NE(half.out, "");
+    if (std::string_view(format) != "mp3") {
+      EXPECT_NE(half.err.find("録音のファイルが壊れているか長さが分かりません。読めたところまでを解析しました"),
+                std::string::npos)
+          << half.err;
+    }
+    EXPECT_EQ(half.err.find("arning"), std::string::npos) << half.err;
+
+    cut(name, 1000, std::string("stub.") + format);
+    const Outcome stub = folder.run(std::string("--code stub.") + format);
+    EXPECT_EQ(stub.status, 2);
+    EXPECT_EQ(stub.err, std::string("tonarik-convert: stub.") + format +
+                            ": 音声ファイルとして読めません: ファイルが壊れているか、途中で切れています\n");
+  }
+  Write(folder.path() / "noise.wav", "this is no sound at all");
+  EXPECT_EQ(folder.run("--code noise.wav").err,
+            "tonarik-convert: noise.wav: 音声ファイルとして読めません: 音声ファイルの形式が分かりません\n");
 }
 #endif
 

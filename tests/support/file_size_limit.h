@@ -1,12 +1,11 @@
 #pragma once
 // A disk that is full after a number of bytes, for root as for anyone: the
-// one real write failure a test can make anywhere. The window's set-up makes
-// writes past the limit fail with "ファイルが大きすぎます"; without it the
-// signal would end the test as it would end the program.
+// one real write failure a test can make anywhere. The window's set-up (and
+// FailWritesPastTheFileSizeLimit in a core test) makes writes past the limit
+// fail with "ファイルが大きすぎます"; without it the signal would end the test
+// as it would end the program.
 
-#include <QtGlobal>
-
-#ifdef Q_OS_UNIX
+#ifndef _WIN32
 #include <sys/resource.h>
 
 namespace tonarik::testing {

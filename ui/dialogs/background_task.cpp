@@ -35,22 +35,30 @@ BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent) {
 
 BackgroundTask::~BackgroundTask() {
   if (m_thread) {
-    m_cancelled = true;
+    m_cancel->requestStop();
     m_thread->wait();
     delete m_thread;
   }
 }
 
 void BackgroundTask::start(BackgroundWork work) {
+  start([work = std::move(work)](const ProgressReport& report, CancelCheck) { work(report); });
+}
+
+void BackgroundTask::start(CancellableWork work) {
   m_done = 0;
-  m_cancelled = false;
+  m_cancel = std::make_unique<CancelToken>();
   m_failure = nullptr;
   m_thread = QThread::create([this, work = std::move(work)] {
     try {
-      work([this](double done) {
-        m_done = done;
-        return !m_cancelled.load();
-      });
+      work(
+          [this](double done) {
+            m_done = done;
+            return !m_cancel->stopRequested();
+          },
+          CancelCheck(*m_cancel));
+    } catch (const WorkCancelled&) {
+      // Stopped as asked: isCancelled() tells it.
     } catch (...) {
       m_failure = std::current_exception();
     }
@@ -68,7 +76,9 @@ void BackgroundTask::start(BackgroundWork work) {
   m_thread->start();
 }
 
-void BackgroundTask::cancel() { m_cancelled = true; }
+void BackgroundTask::cancel() {
+  if (m_cancel) m_cancel->requestStop();
+}
 
 QString TimeLeftText(double done, qint64 elapsedMs) {
   if (done < MinShareToTell || elapsedMs < MinElapsedToTellMs || done >= 1) return {};
@@ -78,6 +88,11 @@ QString TimeLeftText(double done, qint64 elapsedMs) {
 }
 
 bool RunWithProgress(QWidget* parent, const QString& title, const QString& label, BackgroundWork work) {
+  return RunWithProgress(parent, title, label,
+                         [work = std::move(work)](const ProgressReport& report, CancelCheck) { work(report); });
+}
+
+bool RunWithProgress(QWidget* parent, const QString& title, const QString& label, CancellableWork work) {
   BackgroundTask task;
   // A bar that moves to and fro until the work tells its first share.
   QProgressDialog dialog(label, CancelText, 0, 0, parent);

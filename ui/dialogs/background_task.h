@@ -10,6 +10,9 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
+
+#include "cancel_token.h"
 
 class QThread;
 class QWidget;
@@ -22,20 +25,26 @@ namespace tonarik {
 using ProgressReport = std::function<bool(double done)>;
 inline constexpr double WaitingForTheUser = -1;
 using BackgroundWork = std::function<void(const ProgressReport& report)>;
+// Work that also looks at the stop itself, as the core's long work does
+// (CancelCheck in its main loops): it stops within 50 ms of a キャンセル or
+// of the window's end. A WorkCancelled it throws is a cancel, not a failure.
+using CancellableWork = std::function<void(const ProgressReport& report, CancelCheck cancel)>;
 
 class BackgroundTask final : public QObject {
   Q_OBJECT
 
  public:
   explicit BackgroundTask(QObject* parent = nullptr);
-  // Waits for the work: it may use what its starter holds.
+  // Asks the work to stop and waits for it: it may use what its starter
+  // holds.
   ~BackgroundTask() override;
 
   // Runs `work` on a thread of its own; one work at a time.
+  void start(CancellableWork work);
   void start(BackgroundWork work);
-  // The work's next report answers false.
+  // The work's next report answers false, and its CancelCheck stops it.
   void cancel();
-  bool isCancelled() const { return m_cancelled; }
+  bool isCancelled() const { return m_cancel && m_cancel->stopRequested(); }
   // What the work threw, for its starter to handle on the GUI thread.
   std::exception_ptr failure() const { return m_failure; }
 
@@ -49,7 +58,8 @@ class BackgroundTask final : public QObject {
   QThread* m_thread = nullptr;
   QTimer m_poll;
   std::atomic<double> m_done{0};
-  std::atomic<bool> m_cancelled{false};
+  // Made afresh for each work, which holds a view of it.
+  std::unique_ptr<CancelToken> m_cancel;
   std::exception_ptr m_failure;
 };
 
@@ -62,6 +72,7 @@ QString TimeLeftText(double done, qint64 elapsedMs);
 // threw is thrown again here. When it takes longer than half a second a
 // progress dialog modal to `parent` shows `label`, the percentage and the
 // time left, with キャンセル. Returns false when the user cancelled.
+bool RunWithProgress(QWidget* parent, const QString& title, const QString& label, CancellableWork work);
 bool RunWithProgress(QWidget* parent, const QString& title, const QString& label, BackgroundWork work);
 
 }  // namespace tonarik

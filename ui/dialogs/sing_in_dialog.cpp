@@ -214,9 +214,14 @@ void SingInDialog::analyse(std::vector<float> samples) {
   m_melody = std::move(**result);
   m_code->setPlainText(QString::fromStdU16String(ComposeEntries(m_melody->notes, true, NoLastPitch).text));
   const FittingReport& report = m_melody->report;
-  m_status->setText(FoundStatus.arg(report.notesRead)
-                        .arg(QString::fromStdU16String(TempoText(report.tempoBpm)))
-                        .arg(tempo ? QString() : EstimatedMark));
+  // The status says the tempo was estimated; any other line of the
+  // analysis (a note whose octave may be wrong) follows it.
+  QString status = FoundStatus.arg(report.notesRead)
+                       .arg(QString::fromStdU16String(TempoText(report.tempoBpm)))
+                       .arg(tempo ? QString() : EstimatedMark);
+  for (const std::u16string& warning : report.warnings)
+    if (warning != TempoEstimatedWarning) status += u'\n' + QString::fromStdU16String(warning);
+  m_status->setText(status);
   m_takeButton->setEnabled(true);
   m_takeButton->setDefault(true);
 }

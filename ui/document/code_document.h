@@ -160,7 +160,13 @@ class CodeDocument final : public QObject {
   // length. The entries replaced.
   CodeChange readChange(int from, int to, std::ptrdiff_t codeDelta);
   bool readStretch(std::size_t codeFrom, std::size_t codeTo, std::ptrdiff_t codeDelta, CodeChange& change);
-  void moveMarks(const CodeChange& change);
+  // Which marks an edit moved or took away.
+  struct MovedMarks {
+    bool any = false;
+    bool sounding = false;
+    bool guide = false;
+  };
+  MovedMarks moveMarks(const CodeChange& change);
   void updateSelection(bool pointed);
   void placeCursor(const QTextCursor& cursor);
   std::int32_t lastEntryPitch() const;

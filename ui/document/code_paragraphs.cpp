@@ -50,6 +50,35 @@ std::vector<int> CutPoints(const QString& text, int editedAt) {
   return cuts;
 }
 
+bool IsLineBreak(QChar c) {
+  return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// `code` with the line break that ends each line of blanks alone (or of
+// nothing) made a line separator (U+2028), which stays inside the paragraph
+// before it. Line for
+// line the code text is the same (both are line breaks, and both are saved
+// as CR LF), but a run of blank lines costs a character a line instead of a
+// paragraph a line, some 140 bytes in the toolkit's document: 16 MiB of line
+// feeds would take 2.4 GB as paragraphs. A CR LF is one break.
+QString WithBlankLinesInParagraphs(const QString& code) {
+  QString text;
+  text.reserve(code.size());
+  bool lineEmpty = true;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
+    if (!IsLineBreak(c)) {
+      text += c;
+      lineEmpty = lineEmpty && IsBlank(c);
+      continue;
+    }
+    if (c == u'\r' && i + 1 < code.size() && code[i + 1] == u'\n') ++i;
+    text += lineEmpty ? QChar(QChar::LineSeparator) : c;
+    lineEmpty = true;
+  }
+  return text;
+}
+
 }  // namespace
 
 QTextBlockFormat CodeParagraphs::withContinues(QTextBlockFormat format, bool continues) {
@@ -186,7 +215,7 @@ int CodeParagraphs::endPosition(std::size_t offset) const {
 
 void CodeParagraphs::insertCode(QTextCursor& cursor, const QString& code) {
   const int from = cursor.selectionStart();
-  cursor.insertText(code);
+  cursor.insertText(WithBlankLinesInParagraphs(code));
   settle(from, cursor.position());
 }
 

@@ -77,7 +77,9 @@ class CodeParagraphs final : public QObject {
   static void markContinues(const QTextBlock& block, bool continues);
 
   // Inserts code text at `cursor` (over its selection) and settles the
-  // paragraphs it touched. Call inside the cursor's edit block, so that the
+  // paragraphs it touched. The line break that ends a line of blanks alone goes in
+  // as a line separator (U+2028) inside the paragraph before it, so that
+  // such lines cost a character each, not a paragraph each. Call inside the cursor's edit block, so that the
   // edit and its cuts are one undo step and one layout.
   void insertCode(QTextCursor& cursor, const QString& code);
   // After text went in between document positions from and to: the

@@ -89,11 +89,12 @@ class MainWindow : public QMainWindow {
   // The code text as a melody, for the windows that show and edit it.
   CodeDocument& codeDocument() { return *m_document; }
 
-  // Brings back the code text an earlier run kept in `folder` without
-  // saving it, and from now on keeps the text there whenever it differs
-  // from the file last saved or opened: a few seconds after the last edit
-  // and when the window goes (main_window_unsaved_code.cpp).
-  void keepUnsavedCodeIn(const StateFolder& folder);
+  // Brings back the code text a window no longer running kept in `folder`
+  // without saving it, and from now on keeps the text there whenever it
+  // differs from the file last saved or opened: a second after the last
+  // edit and when the window goes (main_window_unsaved_code.cpp). True when
+  // it brought code back.
+  bool keepUnsavedCodeIn(const StateFolder& folder);
 
   // Lists the files used last in ファイル > 最近使ったファイル and brings back
   // the piano roll and the typing guide where they stood, both as kept in
@@ -220,5 +221,11 @@ class MainWindow : public QMainWindow {
   TypingGuide* m_guide = nullptr;  // made at the first 入力ガイド; a window of its own, a child of this one
   StatusLine* m_status;            // on Label7, which owns it
 };
+
+// The program's windows at its start, each keeping its unsaved code in
+// `folder`: one, and one more for each code text a window no longer running
+// left there, each brought back in a window of its own; all shown.
+std::vector<std::unique_ptr<MainWindow>> OpenStartWindows(ShellService& shell, FileService& files,
+                                                          const StateFolder& folder);
 
 }  // namespace tonarik

@@ -21,6 +21,7 @@
 #include "dialog_start_folder.h"
 #include "file_service.h"
 #include "input_formats.h"
+#include "left_old_content.h"
 #include "main_window.h"
 #include "qt_text.h"
 #include "status_line.h"
@@ -36,6 +37,7 @@ const QString SaveDialogFilter = QStringLiteral("Text File(*.txt)");
 const QString OpenDialogTitle = QStringLiteral("ファイルを開く");
 const QString OpeningLabel = QStringLiteral("%1 を開いています…");
 const QString OpenCancelledStatus = QStringLiteral("開くのをキャンセルしました。");
+const QString RestoredNotSavedStatus = QStringLiteral("%1 を元の内容に戻しました。保存はしていません。");
 // The undo step of an open.
 const QString OpenStep = QStringLiteral("開く");
 const QString NewStep = QStringLiteral("新規");
@@ -85,6 +87,7 @@ void MainWindow::openCodeFile() {
 }
 
 void MainWindow::openCodeFileAt(const QString& path) {
+  if (OfferLeftOldContent(this, OpenDialogTitle, path) == AfterLeftOldContent::Stop) return;
   // Reading, decoding and reading the code off the GUI thread: a large file
   // takes a while, and the dialog offers キャンセル.
   FileContent content;
@@ -93,25 +96,26 @@ void MainWindow::openCodeFileAt(const QString& path) {
   Expected<InputFormat, std::u16string> format = CodeInput;
   DecodedText decoded;
   CodeReading reading;
-  const bool finished =
-      RunWithProgress(this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()), [&](const ProgressReport&) {
-        content = m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
-        failure = content.failure;
-        if (failure) return;
-        const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
-        format = InputFormatOf(path.toStdString(), bytes);
-        if (!format) failure = QtText(format.error());
-        if (!format || !format->isCode()) return;
-        try {
-          if (auto text = CodeFileText(bytes))
-            decoded = std::move(*text);
-          else
-            failure = QString::fromLocal8Bit(text.error());
-          if (!failure) reading = ReadCode(decoded.text);
-        } catch (const std::exception& error) {
-          failure = QString::fromStdString(ExceptionText(error));
-        }
-      });
+  const bool finished = RunWithProgress(this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()),
+                                        [&](const ProgressReport&, CancelCheck cancel) {
+                                          content = m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
+                                          failure = content.failure;
+                                          if (failure) return;
+                                          const std::string_view bytes(content.bytes.constData(),
+                                                                       static_cast<std::size_t>(content.bytes.size()));
+                                          format = InputFormatOf(path.toStdString(), bytes);
+                                          if (!format) failure = QtText(format.error());
+                                          if (!format || !format->isCode()) return;
+                                          try {
+                                            if (auto text = CodeFileText(bytes))
+                                              decoded = std::move(*text);
+                                            else
+                                              failure = QString::fromLocal8Bit(text.error());
+                                            if (!failure) reading = ReadCode(decoded.text, 0, cancel);
+                                          } catch (const std::exception& error) {
+                                            failure = QString::fromStdString(ExceptionText(error));
+                                          }
+                                        });
   if (!finished) {
     m_ui->Label7->setText(OpenCancelledStatus);
     return;
@@ -164,6 +168,17 @@ void MainWindow::saveCodeFileAgain() {
 }
 
 void MainWindow::writeCodeFile() {
+  // The old content put back is what the user wanted kept: the save would
+  // overwrite it at once.
+  switch (OfferLeftOldContent(this, SaveDialogTitle, m_saveFileName)) {
+    case AfterLeftOldContent::GoOn:
+      break;
+    case AfterLeftOldContent::Restored:
+      m_ui->Label7->setText(RestoredNotSavedStatus.arg(QDir::toNativeSeparators(m_saveFileName)));
+      return;
+    case AfterLeftOldContent::Stop:
+      return;
+  }
   // The document's own characters less its soft joins (code_paragraphs.h):
   // toPlainText() would turn a typed no-break space into a plain one. Its
   // line breaks (U+2029 between lines, U+2028 for Shift+Enter) are written

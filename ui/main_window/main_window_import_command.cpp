@@ -155,20 +155,21 @@ void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& by
   Expected<ImportedMelody, ImportFailure> melody = Unexpected(ImportFailure{{}, {}, {}, true});
   const QString label =
       (*format == MelodyFormat::Recording ? AnalysingLabel : ImportingLabel).arg(QFileInfo(chosen.path).fileName());
-  const bool finished = RunWithProgress(this, ImportDialogTitle, label, [&](const ProgressReport& report) {
-    const MelodyChooser chooseOnGuiThread = [&](const MelodyChoices& choices) -> Expected<int, ImportFailure> {
-      Expected<int, ImportFailure> answer = Unexpected(ImportFailure{{}, {}, {}, true});
-      report(WaitingForTheUser);
-      QMetaObject::invokeMethod(
-          this, [&] { answer = choose(choices); }, Qt::BlockingQueuedConnection);
-      report(0);
-      return answer;
-    };
-    RecordingChoices analysed = recording;
-    analysed.progress = report;
-    melody = ImportMelody(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), *format,
-                          ImportChoices{chooseOnGuiThread, analysed});
-  });
+  const bool finished =
+      RunWithProgress(this, ImportDialogTitle, label, [&](const ProgressReport& report, CancelCheck cancel) {
+        const MelodyChooser chooseOnGuiThread = [&](const MelodyChoices& choices) -> Expected<int, ImportFailure> {
+          Expected<int, ImportFailure> answer = Unexpected(ImportFailure{{}, {}, {}, true});
+          report(WaitingForTheUser);
+          QMetaObject::invokeMethod(
+              this, [&] { answer = choose(choices); }, Qt::BlockingQueuedConnection);
+          report(0);
+          return answer;
+        };
+        RecordingChoices analysed = recording;
+        analysed.progress = report;
+        melody = ImportMelody(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), *format,
+                              ImportChoices{chooseOnGuiThread, analysed, cancel});
+      });
   if (!finished) return m_ui->Label7->setText(ImportCancelledStatus);
   if (!melody) {
     if (melody.error().cancelled) return;

@@ -23,17 +23,17 @@ const QString FileTitle = QStringLiteral("%1[*] - %2");
 
 }  // namespace
 
-void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
+bool MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
   m_unsaved = std::make_unique<UnsavedCode>(*m_ui->Text1, folder);
   connect(m_unsaved.get(), &UnsavedCode::keepFailed, this,
           [this](const QString& reason) { m_ui->Label7->setText(KeepFailedStatus.arg(reason)); });
 
-  const auto kept = m_unsaved->kept();
+  const auto kept = m_unsaved->takeLeftCode();
   if (!kept) {
-    m_ui->Label7->setText(RestoreFailedStatus.arg(kept.error(), QDir::toNativeSeparators(m_unsaved->keptFilePath())));
-    return;
+    m_ui->Label7->setText(RestoreFailedStatus.arg(kept.error().reason, QDir::toNativeSeparators(kept.error().path)));
+    return false;
   }
-  if (!*kept) return;
+  if (!*kept) return false;
   const KeptCode& code = **kept;
   // One edit, so that one undo takes it away again.
   m_document->edit(RestoreStep, [&](CodeDocument::Edit& edit) {
@@ -47,6 +47,19 @@ void MainWindow::keepUnsavedCodeIn(const StateFolder& folder) {
     showCodeFileInTitle();
   }
   m_ui->Label7->setText(RestoredStatus);
+  return true;
+}
+
+std::vector<std::unique_ptr<MainWindow>> OpenStartWindows(ShellService& shell, FileService& files,
+                                                          const StateFolder& folder) {
+  std::vector<std::unique_ptr<MainWindow>> windows;
+  bool restored = false;
+  do {
+    windows.push_back(std::make_unique<MainWindow>(shell, files));
+    restored = windows.back()->keepUnsavedCodeIn(folder);
+    windows.back()->show();
+  } while (restored && UnsavedCode::anyLeftCode(folder));
+  return windows;
 }
 
 void MainWindow::keepUnsavedCodeNow() {

@@ -3,8 +3,10 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
+#include <QEventLoop>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
 #include <cstring>
 
 #include "audio_input.h"
@@ -15,6 +17,11 @@ namespace {
 // Asked for first; a device that cannot record it records in its own
 // format, which is converted.
 constexpr int WantedSampleRate = 44100;
+// After its sound server restarted, Qt 6.4's layer finds no device until it
+// has connected again, which it tries 3 s after it lost the server: a start
+// that finds none where one recorded before waits that long for the list of
+// inputs to change, and tries once more.
+constexpr int ReconnectWaitMilliseconds = 3500;
 
 float SampleAt(const char* data, QAudioFormat::SampleFormat format) {
   switch (format) {
@@ -62,27 +69,13 @@ class QtAudioInput final : public AudioInput {
 
   std::optional<QString> start() override {
     stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull()) return QStringLiteral("録音の装置（マイク）がありません。");
-    QAudioFormat format;
-    format.setSampleRate(WantedSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) format = device.preferredFormat();
-    if (format.sampleFormat() == QAudioFormat::Unknown || format.channelCount() <= 0 || format.sampleRate() <= 0)
-      return QStringLiteral("録音の装置が使える形式を知らせません。");
-    m_format = format;
-    m_source = std::make_unique<QAudioSource>(device, format);
-    // Room for a second, so that a busy window loses nothing between takes.
-    m_source->setBufferSize(format.bytesForDuration(1'000'000));
-    m_device = m_source->start();
-    if (!m_device || m_source->error() != QAudio::NoError || m_source->state() == QAudio::StoppedState) {
-      const QString reason = ReasonOf(m_source->error());
-      m_source.reset();
-      m_device = nullptr;
-      return reason;
+    auto failure = startOnce();
+    if (failure && m_recordedBefore) {
+      waitForTheInputsToChange();
+      failure = startOnce();
     }
-    return std::nullopt;
+    m_recordedBefore = m_recordedBefore || !failure;
+    return failure;
   }
 
   void stop() override {
@@ -120,10 +113,44 @@ class QtAudioInput final : public AudioInput {
   }
 
  private:
+  // The events go on meanwhile, so the window paints.
+  static void waitForTheInputsToChange() {
+    QMediaDevices devices;
+    QEventLoop wait;
+    QObject::connect(&devices, &QMediaDevices::audioInputsChanged, &wait, &QEventLoop::quit);
+    QTimer::singleShot(ReconnectWaitMilliseconds, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+
+  std::optional<QString> startOnce() {
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull()) return QStringLiteral("録音の装置（マイク）がありません。");
+    QAudioFormat format;
+    format.setSampleRate(WantedSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format)) format = device.preferredFormat();
+    if (format.sampleFormat() == QAudioFormat::Unknown || format.channelCount() <= 0 || format.sampleRate() <= 0)
+      return QStringLiteral("録音の装置が使える形式を知らせません。");
+    m_format = format;
+    m_source = std::make_unique<QAudioSource>(device, format);
+    // Room for a second, so that a busy window loses nothing between takes.
+    m_source->setBufferSize(format.bytesForDuration(1'000'000));
+    m_device = m_source->start();
+    if (!m_device || m_source->error() != QAudio::NoError || m_source->state() == QAudio::StoppedState) {
+      const QString reason = ReasonOf(m_source->error());
+      m_source.reset();
+      m_device = nullptr;
+      return reason;
+    }
+    return std::nullopt;
+  }
+
   QAudioFormat m_format;
   std::unique_ptr<QAudioSource> m_source;
   QIODevice* m_device = nullptr;  // the source's
   QByteArray m_pending;           // a part of a frame left from the last take
+  bool m_recordedBefore = false;  // a start went well in this run
 };
 
 }  // namespace

@@ -35,6 +35,13 @@ constexpr pa_usec_t TargetLatencyUsec = 50'000;
 // connection, or holds one kept from the last play, but is stopped or
 // stuck): the window waits on the start, and must not freeze.
 constexpr pa_usec_t AnswerTimeoutUsec = 3'000'000;
+// While a stream plays, its clock runs on between the server's timing
+// answers (libpulse interpolates), so a server stopped in the middle of a
+// play would leave the highlight running with no sound. The output asks for
+// the timing itself this often (libpulse's own updates grow to 1.5 s apart),
+// and takes a server that has not answered for the limit as stopped.
+constexpr pa_usec_t TimingAskUsec = 100'000;
+constexpr pa_usec_t ServerSilenceLimitUsec = 2'000'000;
 
 const QString ConnectionLost = QStringLiteral("音声サーバーとの接続が切れました。");
 const QString OutputStopped = QStringLiteral("音声の出力が止まりました。");
@@ -138,7 +145,11 @@ class PulseAudioOutput final : public ServerAudioOutput {
         return failure;
       }
       const std::optional<int> error = openStream();
-      if (!error) return std::nullopt;
+      if (!error) {
+        m_lastAnswer = pa_rtclock_now();
+        m_timingAsked = false;
+        return std::nullopt;
+      }
       closeStream();
       // No context left: the server stopped answering, and was let go.
       if (attempt == 0 && m_context && pa_context_get_state(m_context) != PA_CONTEXT_READY) continue;
@@ -158,8 +169,11 @@ class PulseAudioOutput final : public ServerAudioOutput {
     if (!m_loop) return 0;
     LoopLock lock(m_loop);
     pa_usec_t heard = 0;
-    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY || pa_stream_get_time(m_stream, &heard) < 0)
-      return 0;
+    if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY) return 0;
+    askForTiming();
+    // The server's clock stops with the server: no more than it last told.
+    if (serverSilent()) return m_heardAtAnswer;
+    if (pa_stream_get_time(m_stream, &heard) < 0) return 0;
     return static_cast<std::int64_t>(heard) * DefaultSampleRate / 1'000'000;
   }
 
@@ -172,6 +186,7 @@ class PulseAudioOutput final : public ServerAudioOutput {
     if (!m_stream) return std::nullopt;
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))) return ConnectionLost;
     if (!PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))) return OutputStopped;
+    if (serverSilent()) return ServerSilent;
     return std::nullopt;
   }
 
@@ -195,6 +210,29 @@ class PulseAudioOutput final : public ServerAudioOutput {
     });
     if (state == PA_CONTEXT_READY) return std::nullopt;
     return connectFailed(answered ? pa_context_errno(m_context) : PA_ERR_TIMEOUT);
+  }
+
+  // Asks the server for the stream's timing unless an answer is awaited or
+  // came a moment ago; under the loop's lock.
+  void askForTiming() const {
+    if (m_timingAsked || pa_rtclock_now() - m_lastAnswer < TimingAskUsec) return;
+    if (pa_operation* asked = pa_stream_update_timing_info(m_stream, &PulseAudioOutput::timingAnswered,
+                                                           const_cast<PulseAudioOutput*>(this))) {
+      pa_operation_unref(asked);
+      m_timingAsked = true;
+    }
+  }
+
+  bool serverSilent() const { return m_timingAsked && pa_rtclock_now() - m_lastAnswer > ServerSilenceLimitUsec; }
+
+  static void timingAnswered(pa_stream* stream, int, void* self) {
+    auto& output = *static_cast<PulseAudioOutput*>(self);
+    if (stream != output.m_stream) return;
+    output.m_timingAsked = false;
+    output.m_lastAnswer = pa_rtclock_now();
+    pa_usec_t heard = 0;
+    if (pa_stream_get_time(stream, &heard) >= 0)
+      output.m_heardAtAnswer = static_cast<std::int64_t>(heard) * DefaultSampleRate / 1'000'000;
   }
 
   // Waits on the main loop until `settled` says so or the server has been
@@ -303,6 +341,10 @@ class PulseAudioOutput final : public ServerAudioOutput {
   std::vector<std::int16_t> m_block;
   bool m_timedOut = false;
   bool m_serverAnswered = false;
+  // The server's last timing answer for m_stream, and what it said was heard.
+  mutable pa_usec_t m_lastAnswer = 0;
+  mutable std::int64_t m_heardAtAnswer = 0;
+  mutable bool m_timingAsked = false;
 };
 
 }  // namespace

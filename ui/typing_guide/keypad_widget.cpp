@@ -43,6 +43,8 @@ KeypadWidget::KeypadWidget(QWidget* parent) : QWidget(parent) {
 }
 
 void KeypadWidget::setPresses(std::vector<KeyPress> presses) {
+  // The guide shows its entry again after every edit; most leave it as it was.
+  if (presses == m_presses) return;
   m_presses = std::move(presses);
   update();
 }

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file_writer.h"
 #include "audio_file.h"
 #include "code_note.h"
+#include "file_size_limit.h"
 #include "tone_renderer.h"
 
 #ifdef TONARIK_HAVE_SNDFILE
@@ -25,11 +27,11 @@ namespace fs = std::filesystem;
 // low half note.
 const std::vector<CodeNote> Melody = {{0, 0, 0, 0}, {7, 0, 0, 0}, {3, 1, 2, 2}, {4, 0, 0, 2}, {5, 0, 1, 6}};
 
-class AudioFileTest : public testing::Test {
+class AudioFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_folder = fs::temp_directory_path() /
-               ("tonarik-audio-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("tonarik-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
   }
@@ -181,9 +183,12 @@ TEST_F(AudioFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(WriteAudioFile(kept, Melody, ToneSettings{}, AudioFileFormat::Wav).has_value());
   EXPECT_EQ(contents(kept), old);
 
-  // An encoding that fails before anything is written.
+  // An encoding that fails before anything is written, said in Japanese.
   fs::permissions(kept, fs::perms::owner_all);
-  EXPECT_FALSE(WriteAudioFile(kept, Melody, ToneSettings{}, static_cast<AudioFileFormat>(99)).has_value());
+  const auto unknown = WriteAudioFile(kept, Melody, ToneSettings{}, static_cast<AudioFileFormat>(99));
+  ASSERT_FALSE(unknown.has_value());
+  EXPECT_EQ(unknown.error().rfind("音声ファイルを作れませんでした: この形式の音声ファイルを書き出せません（", 0), 0u)
+      << unknown.error();
   EXPECT_EQ(contents(kept), old);
 
   // A melody without a single entry.
@@ -191,6 +196,37 @@ TEST_F(AudioFileTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(contents(kept), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
+
+#ifndef _WIN32
+TEST_F(AudioFileTest, EachFormatStopsAtTheFirstFailedWrite) {
+  // Twenty minutes of sound against a disk full after 64 KiB: the export
+  // fails, says why, keeps the old file and encodes no further than the
+  // block that could not be written.
+  FailWritesPastTheFileSizeLimit();
+  const std::vector<CodeNote> longMelody(2400, CodeNote{5, 0, 0, 0});
+  const fs::path path = m_folder / "kept.wav";
+  for (const AudioFileFormat format : {AudioFileFormat::Wav, AudioFileFormat::Flac, AudioFileFormat::OggVorbis,
+                                       AudioFileFormat::Opus, AudioFileFormat::Mp3}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    write(path, "the old file's bytes");
+    std::int64_t reached = 0;
+    std::int64_t total = 0;
+    Expected<Done, std::string> written = Done{};
+    {
+      const testing::FileSizeLimit fullDisk(64 * 1024);
+      written = WriteAudioFile(path, longMelody, ToneSettings{}, format, [&](std::int64_t done, std::int64_t all) {
+        reached = done;
+        total = all;
+        return true;
+      });
+    }
+    ASSERT_FALSE(written.has_value());
+    EXPECT_NE(written.error().find("ファイルが大きすぎます"), std::string::npos) << written.error();
+    EXPECT_LT(reached, total / 20) << "encoded on past the failed write";
+    EXPECT_EQ(contents(path), "the old file's bytes");
+  }
+}
+#endif
 
 #else
 

@@ -14,6 +14,7 @@
 #include "code_note.h"
 #include "melody_fitting.h"
 #include "note_rhythm.h"
+#include "note_segmenter.h"
 #include "pitch_tracker.h"
 #include "recorded_melody.h"
 #include "tone_renderer.h"
@@ -81,12 +82,39 @@ TEST(AnalyseRecording, ASungNoteIsOneNoteOfItsSteadyPitch) {
   const auto drift = [](double t) { return 64 - 0.2 + 0.4 * t; };
   const Row rows[] = {
       {"vibrato of 40 cents", Recording().silence(0.1).tone(1.0, vibrato).silence(0.1), {69}},
+      {"vibrato of 110 cents, then a step of a tone",
+       Recording()
+           .silence(0.1)
+           .tone(1.2, [](double t) { return 69 + 1.1 * std::sin(2 * std::numbers::pi * 5 * t); })
+           .steady(0.4, 71)
+           .silence(0.1),
+       {69, 71}},
       {"a scoop of 100 cents", Recording().silence(0.1).tone(0.5, scoop).silence(0.1), {69}},
       {"a slow drift of 40 cents", Recording().silence(0.1).tone(1.0, drift).silence(0.1), {64}},
       {"a repeat after 30 ms",
        Recording().silence(0.1).steady(0.3, 69).silence(0.03).steady(0.3, 69).silence(0.1),
        {69, 69}},
       {"a step of a semitone, legato", Recording().silence(0.1).steady(0.3, 69).steady(0.3, 70).silence(0.1), {69, 70}},
+      {"a repeat, legato: its fades dip for 20 ms",
+       Recording().silence(0.1).steady(0.3, 69).steady(0.3, 69).silence(0.1),
+       {69, 69}},
+      {"a trill of sixteenths at 120, legato, is no vibrato",
+       Recording()
+           .silence(0.1)
+           .tone(1.0, [](double t) { return static_cast<int>(t / 0.125) % 2 == 0 ? 69.0 : 71.0; })
+           .silence(0.1),
+       {69, 71, 69, 71, 69, 71, 69, 71}},
+      {"an overshoot of 60 ms at the onset, as a consonant gives",
+       Recording().silence(0.1).tone(0.5, [](double t) { return t < 0.06 ? 70.5 : 69.0; }).silence(0.1),
+       {69}},
+      {"a slip of the tracker an octave down for 60 ms between notes",
+       Recording()
+           .silence(0.1)
+           .tone(0.66, [](double t) { return t < 0.3    ? 72.0
+                                             : t < 0.36 ? 60.0
+                                                        : 74.0; })
+           .silence(0.1),
+       {72, 74}},
       {"a quiet note after a loud one",
        Recording()
            .silence(0.1)
@@ -101,6 +129,58 @@ TEST(AnalyseRecording, ASungNoteIsOneNoteOfItsSteadyPitch) {
     ASSERT_TRUE(analysis) << row.what << ": " << analysis.error();
     EXPECT_EQ(PitchesOf(*analysis), row.pitches) << row.what;
   }
+}
+
+TEST(AnalyseRecording, TwoNotesOverlappingAreNotTheirCommonPeriod) {
+  // A release of 311 Hz under the attack of 208 Hz for 150 ms: together they
+  // repeat at 104 Hz, a twelfth under the first and an octave under the
+  // second, which is neither note.
+  std::vector<float> samples(static_cast<std::size_t>(0.1 * Rate), 0.0f);
+  const auto add = [&](double from, double seconds, int midiPitch, double fadeOut) {
+    const auto start = static_cast<std::size_t>(from * Rate);
+    const auto count = static_cast<std::size_t>(seconds * Rate);
+    if (samples.size() < start + count) samples.resize(start + count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(i) / Rate;
+      const double left = seconds - t;
+      const double gain = std::min({1.0, t / 0.01, left < fadeOut ? left / fadeOut : 1.0});
+      double wave = 0;
+      for (int harmonic = 1; harmonic <= 4; ++harmonic)
+        wave += std::sin(2 * std::numbers::pi * harmonic * HertzOf(midiPitch) * t) / harmonic;
+      samples[start + i] += static_cast<float>(0.2 * gain * wave);
+    }
+  };
+  add(0.1, 0.5, 63, 0.02);
+  add(0.45, 0.5, 56, 0.01);
+  samples.resize(samples.size() + static_cast<std::size_t>(0.1 * Rate), 0.0f);
+  const auto analysis = AnalyseRecording(MonoAudio{samples, Rate}, 120);
+  ASSERT_TRUE(analysis) << analysis.error();
+  EXPECT_EQ(PitchesOf(*analysis), (std::vector<int>{63, 56}));
+}
+
+TEST(SegmentNotes, ANoteTheTrackerKeptSlippingAnOctaveOnIsUnsureOfIt) {
+  // Frames of a steady C5 where the tracker heard C4 for 30 ms in every 80,
+  // then a steady G4: the first is still C5, but its octave may be wrong.
+  const double hop = 0.005;
+  std::vector<PitchFrame> frames;
+  const auto add = [&](double seconds, const std::function<double(double)>& midiAt) {
+    for (double t = 0; t < seconds; t += hop) {
+      const double time = frames.size() * hop;
+      frames.push_back({time, midiAt(t) > 0 ? HertzOf(midiAt(t)) : 0, midiAt(t) > 0 ? 0.95 : 0,
+                        midiAt(t) > 0 ? -12.0 : -120.0, midiAt(t) > 0 ? -12.0 : -120.0});
+    }
+  };
+  add(0.1, [](double) { return 0; });
+  add(0.8, [](double t) { return std::fmod(t, 0.08) < 0.05 ? 72.0 : 60.0; });
+  add(0.1, [](double) { return 0; });
+  add(0.5, [](double) { return 67; });
+  add(0.1, [](double) { return 0; });
+  const std::vector<SungNote> notes = SegmentNotes(frames, hop);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].midiPitch, 72);
+  EXPECT_TRUE(notes[0].octaveUnsure);
+  EXPECT_EQ(notes[1].midiPitch, 67);
+  EXPECT_FALSE(notes[1].octaveUnsure);
 }
 
 TEST(AnalyseRecording, SilenceAndNoiseHaveNoNotes) {
@@ -262,6 +342,39 @@ TEST(DecodeAudio, MixesEveryChannelToOneAtTheFilesRate) {
   EXPECT_EQ(audio->sampleRate, 22050);
   ASSERT_EQ(audio->samples.size(), 100u);
   for (float sample : audio->samples) EXPECT_NEAR(sample, 0.25f, 1e-4f);
+}
+
+TEST(DecodeAudio, ARecordingAboveTheAnalysisRateIsBroughtDownAsItIsRead) {
+  // 0.1 s of an A4 in every channel, with a 30 kHz tone in the first that a
+  // rate of 48 kHz cannot hold: it must not fold back into what is heard.
+  struct Row {
+    int rate;
+    int channels;
+    int analysed;
+  };
+  for (const Row row : {Row{96000, 2, 48000}, Row{88200, 1, 44100}, Row{384000, 8, 48000}, Row{50000, 1, 25000}}) {
+    SCOPED_TRACE(row.rate);
+    const std::size_t frames = static_cast<std::size_t>(row.rate) / 10;
+    std::vector<float> interleaved;
+    for (std::size_t i = 0; i < frames; ++i)
+      for (int channel = 0; channel < row.channels; ++channel) {
+        const double t = static_cast<double>(i) / row.rate;
+        const double high = channel == 0 && row.rate > 60000 ? 0.3 * std::sin(2 * std::numbers::pi * 30000 * t) : 0;
+        interleaved.push_back(static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440 * t) + high));
+      }
+    const auto audio = DecodeAudio(WavBytes(interleaved, row.rate, row.channels));
+    ASSERT_TRUE(audio) << audio.error();
+    EXPECT_EQ(audio->sampleRate, row.analysed);
+    ASSERT_NEAR(static_cast<double>(audio->samples.size()), row.analysed / 10.0, 1.0);
+    double error = 0;
+    // Past the fades of the filter at the very start and end.
+    for (std::size_t i = 100; i + 100 < audio->samples.size(); ++i) {
+      const double t = static_cast<double>(i) / row.analysed;
+      error = std::max(error, std::abs(audio->samples[i] - 0.5 * std::sin(2 * std::numbers::pi * 440 * t)));
+    }
+    EXPECT_LT(error, 0.01);
+    EXPECT_FALSE(audio->cutShort);
+  }
 }
 
 TEST(DecodeAudio, RefusesWhatIsNoRecordingToTake) {

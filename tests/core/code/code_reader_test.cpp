@@ -250,6 +250,15 @@ std::vector<CodeNote> EveryNormalisedNote() {
   return notes;
 }
 
+// 開く reads a long code off the GUI thread; キャンセル stops the reading.
+TEST(ReadCode, AStopEndsALongReading) {
+  const std::u16string text(2 * CancelCheck::StepsPerLook, u'1');
+  CancelToken stopped;
+  stopped.requestStop();
+  EXPECT_EQ(ReadCode(text, 0, {}).entries.size(), text.size());
+  EXPECT_THROW(ReadCode(text, 0, stopped), WorkCancelled);
+}
+
 TEST(ReadCode, GivesBackEveryPairOfEntriesTheComposerWrites) {
   const std::vector<CodeNote> notes = EveryNormalisedNote();
   for (const CodeNote& a : notes) {

@@ -61,6 +61,47 @@ INSTANTIATE_TEST_SUITE_P(
                                   u"曲が長すぎます（4分音符で 100000 拍まで）", std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stop asked while the reader is in its main loop ends the import as
+// cancelled, whatever the format: each input is past the steps between two
+// looks at the stop.
+TEST(ImportMelody, AStopEndsTheReadingAsCancelled) {
+  const std::size_t steps = 2 * CancelCheck::StepsPerLook;
+  Track track;
+  for (std::size_t i = 0; i < steps; ++i) track.on(10, 0, 60).off(10, 0, 60);
+  std::string score = R"(<score-partwise><part-list><score-part id="P1"><part-name>p</part-name></score-part>)"
+                      R"(</part-list><part id="P1"><measure number="1">)";
+  for (std::size_t i = 0; i < steps; ++i)
+    score += "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note>";
+  score += "</measure></part></score-partwise>";
+  std::string abc;
+  for (std::size_t i = 1; i <= 3; ++i) abc += "X:" + std::to_string(i) + "\nK:C\nC\n\n";
+  std::string rtttl = "x:d=4,o=5,b=100:";
+  for (std::size_t i = 0; i < steps; ++i) rtttl += "c,";
+  const struct {
+    MelodyFormat format;
+    std::string bytes;
+  } cases[] = {
+      {MelodyFormat::Midi, midifile::Song(0, 96, {track.end()})},
+      {MelodyFormat::Mml, std::string(steps, 'c')},
+      {MelodyFormat::Rtttl, rtttl},
+      {MelodyFormat::MusicXml, score},
+      {MelodyFormat::Abc, abc},
+  };
+  CancelToken stopped;
+  stopped.requestStop();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+#ifndef TONARIK_HAVE_EXPAT
+    if (c.format == MelodyFormat::MusicXml) continue;
+#endif
+    ASSERT_TRUE(ImportMelody(c.bytes, c.format, TakeProposed)) << "reads without a stop";
+    const auto melody = ImportMelody(c.bytes, c.format, ImportChoices{TakeProposed, {}, stopped});
+    ASSERT_FALSE(melody);
+    EXPECT_TRUE(melody.error().cancelled);
+    EXPECT_EQ(melody.error().message, u"");
+  }
+}
+
 TEST(ImportMelody, TheChooserSaysWhichTrackOrCancels) {
   const std::string file =
       midifile::Song(1, 96, {Track().melody(0, {{60, 96}}).end(), Track().melody(1, {{72, 96}, {74, 96}}).end()});

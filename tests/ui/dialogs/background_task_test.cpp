@@ -1,8 +1,14 @@
-// Long work off the GUI thread: the time left the progress dialog shows, and
-// what the work throws reaching its starter on the GUI thread.
+// Long work off the GUI thread: the time left the progress dialog shows,
+// what the work throws reaching its starter on the GUI thread, and a stop
+// (キャンセル, the task's end) reaching work that looks only at its
+// CancelCheck, as the core's readers do.
 #include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <memory>
 #include <new>
 
 #include "background_task.h"
@@ -16,6 +22,7 @@ class BackgroundTaskTest : public QObject {
   void timeLeft_data();
   void timeLeft();
   void theWorkRunsOffTheGuiThreadAndItsFailureComesBack();
+  void aStopReachesWorkThatLooksOnlyAtItsCheck();
 };
 
 void BackgroundTaskTest::timeLeft_data() {
@@ -50,6 +57,30 @@ void BackgroundTaskTest::theWorkRunsOffTheGuiThreadAndItsFailureComesBack() {
   QVERIFY_THROWS_EXCEPTION(
       std::bad_alloc,
       tonarik::RunWithProgress(nullptr, u"t"_qs, u"l"_qs, [](const ProgressReport&) { throw std::bad_alloc(); }));
+}
+
+// A reader's main loop: it stops only by the WorkCancelled its check throws.
+void ReadForever(const ProgressReport&, tonarik::CancelCheck cancel) {
+  for (;;) cancel.step();
+}
+
+void BackgroundTaskTest::aStopReachesWorkThatLooksOnlyAtItsCheck() {
+  // キャンセル in the progress dialog: the run ends as cancelled, no failure.
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible()) {
+        press.stop();
+        dialog->findChild<QPushButton*>()->click();
+      }
+  });
+  press.start(50);
+  QVERIFY(!tonarik::RunWithProgress(nullptr, u"t"_qs, u"l"_qs, ReadForever));
+  // The task going, as when the window closes: it stops the work and waits.
+  auto task = std::make_unique<tonarik::BackgroundTask>();
+  task->start(ReadForever);
+  QTest::qWait(50);
+  task.reset();
 }
 
 QTEST_MAIN(BackgroundTaskTest)

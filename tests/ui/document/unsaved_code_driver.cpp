@@ -1,10 +1,10 @@
 // The halves of the end-to-end test of the kept code that need the window
-// (unsaved_code_e2e_test.sh kills and restarts them), set up as the program
-// sets itself up, with the system's state folder:
+// (unsaved_code_e2e_test.sh kills, signals and restarts them), set up as the
+// program sets itself up, with the system's state folder:
 //   edit TEXT   types TEXT into the code text, says "edited" on standard
-//               output and waits to be killed
-//   show        writes the code text and the status line the start brought
-//               back, one a line, and ends by 終了
+//               output and waits to be killed or signalled
+//   show        writes, for each window the start opened, the code text and
+//               the status line it brought back, one a line, and ends by 終了
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,6 +19,7 @@
 #include "main_window.h"
 #include "recording_services.h"
 #include "state_folder.h"
+#include "termination_signals.h"
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc >= 2 ? argv[1] : "";
@@ -28,15 +29,14 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   tonarik::SetUpApplication(app);
+  tonarik::EndCleanlyOnTermination(app);
   tonarik::testing::RecordingShellService shell;
   auto files = tonarik::MakeSystemFileService();
   auto state = tonarik::MakeSystemStateFolder();
-  tonarik::MainWindow window(shell, *files);
-  window.keepUnsavedCodeIn(*state);
-  window.show();
-  auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+  const auto windows = tonarik::OpenStartWindows(shell, *files, *state);
   QTimer::singleShot(0, [&] {
     if (mode == "edit") {
+      auto* text = windows.back()->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
       // Key by key, each with its character, as a keyboard with an input
       // method sends them (QTest's own key clicks know ASCII only).
       for (const QChar c : QString::fromUtf8(argv[2])) {
@@ -47,10 +47,12 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return;
     }
-    std::printf("%s\n%s\n", text->toPlainText().toUtf8().constData(),
-                window.findChild<QLabel*>(QStringLiteral("Label7"))->text().toUtf8().constData());
+    for (const auto& window : windows)
+      std::printf("%s\n%s\n",
+                  window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText().toUtf8().constData(),
+                  window->findChild<QLabel*>(QStringLiteral("Label7"))->text().toUtf8().constData());
     std::fflush(stdout);
-    window.findChild<QAction*>(QStringLiteral("Bye"))->trigger();
+    windows.front()->findChild<QAction*>(QStringLiteral("Bye"))->trigger();
   });
   return app.exec();
 }

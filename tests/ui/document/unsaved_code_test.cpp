@@ -1,10 +1,13 @@
-// The unsaved code text kept in the state folder on exit and a few seconds
-// after an edit, brought back at the next start; nothing kept while the text
-// equals its file; the window's title with the file and the modified mark.
+// The unsaved code text kept in the state folder on exit and a second after
+// an edit (five at the latest while the typing goes on), brought back at the
+// next start; nothing kept while the text equals its file; a file for each
+// window; the window's title with the file and the modified mark.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -34,6 +37,15 @@ using tonarik::testing::FolderAt;
 QByteArray ContentOf(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The contents of the kept files in `folder`, in the order they were made.
+QList<QByteArray> KeptIn(const tonarik::StateFolder& folder) {
+  QList<QByteArray> contents;
+  for (const QFileInfo& file :
+       QDir(folder.path()).entryInfoList({u"unsaved*.txt"_qs}, QDir::Files, QDir::Time | QDir::Reversed))
+    contents.append(ContentOf(file.filePath()));
+  return contents;
 }
 
 // A window as the program makes it, keeping its unsaved code in `folder`.
@@ -113,10 +125,10 @@ class UnsavedCodeTest : public QObject {
           "3×5\u2028"
           "2"_qs);
       QVERIFY(first.window->isWindowModified());
-      QVERIFY(!QFile::exists(folder.path() + u"/unsaved.txt"_qs));
+      QVERIFY(KeptIn(folder).isEmpty());
       first.trigger("Bye");
     }  // the window goes after the event loop, as at every exit
-    QCOMPARE(ContentOf(folder.path() + u"/unsaved.txt"_qs), tonarik::KeptCodeBytes({unsaved, codeFile}));
+    QCOMPARE(KeptIn(folder), QList{tonarik::KeptCodeBytes({unsaved, codeFile})});
 
     Session second(folder);
     QCOMPARE(second.text().document()->toRawText(), unsaved);
@@ -161,7 +173,8 @@ class UnsavedCodeTest : public QObject {
         {"the restored text undone", [&](Session& s) { s.window->codeDocument().undo(); }, u"1　2"_qs},
     };
     for (const Case& c : cases) {
-      // A kept file from an earlier run, which the case must take away.
+      // A kept file from an earlier run, named as one window kept it before
+      // each had its own, which the case must take away.
       QVERIFY(QDir().mkpath(folder.path()));
       QFile kept(folder.path() + u"/unsaved.txt"_qs);
       QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(tonarik::KeptCodeBytes({c.keptBefore, u""_qs})) >= 0);
@@ -170,22 +183,67 @@ class UnsavedCodeTest : public QObject {
         Session session(folder);
         c.steps(session);
       }
-      QVERIFY2(!QFile::exists(folder.path() + u"/unsaved.txt"_qs), c.what);
+      QVERIFY2(KeptIn(folder).isEmpty(), c.what);
     }
   }
 
-  void keptAFewSecondsAfterTheLastEdit() {
+  void keptASecondAfterTheLastEdit() {
     QTemporaryDir files;
     const FolderAt folder(files.filePath(u"state"_qs));
     Session session(folder);
     session.type(u"1　2"_qs);
-    const QString kept = folder.path() + u"/unsaved.txt"_qs;
-    QVERIFY(!QFile::exists(kept));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kept), 3 * tonarik::UnsavedCode::DefaultDelay.count());
-    QCOMPARE(ContentOf(kept), tonarik::KeptCodeBytes({u"1　2"_qs, u""_qs}));
+    QVERIFY(KeptIn(folder).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!KeptIn(folder).isEmpty(), 3 * tonarik::UnsavedCode::DefaultDelay.count());
+    QCOMPARE(KeptIn(folder), QList{tonarik::KeptCodeBytes({u"1　2"_qs, u""_qs})});
     // Saving makes the text its file's: the kept copy goes.
     session.save(files.filePath(u"melody.txt"_qs));
-    QVERIFY(!QFile::exists(kept));
+    QVERIFY(KeptIn(folder).isEmpty());
+  }
+
+  void keptWhileTheTypingGoesOn() {
+    QTemporaryDir files;
+    const FolderAt folder(files.filePath(u"state"_qs));
+    QPlainTextEdit text;
+    // A key every 50 ms never leaves the 200 ms after the last edit; the
+    // longest wait, 400 ms, keeps it all the same.
+    tonarik::UnsavedCode unsaved(text, folder, nullptr, std::chrono::milliseconds(200), std::chrono::milliseconds(400));
+    QElapsedTimer typing;
+    typing.start();
+    while (KeptIn(folder).isEmpty() && typing.elapsed() < 3000) {
+      text.insertPlainText(u"1"_qs);
+      QTest::qWait(50);
+    }
+    QVERIFY2(!KeptIn(folder).isEmpty(), "nothing kept in 3 s of steady typing");
+  }
+
+  void aFileForEachWindow() {
+    QTemporaryDir files;
+    const FolderAt folder(files.filePath(u"state"_qs));
+    {
+      Session first(folder);
+      Session second(folder);
+      first.type(u"1"_qs);
+      second.type(u"2"_qs);
+      QTRY_COMPARE_WITH_TIMEOUT(KeptIn(folder).size(), 2, 3 * tonarik::UnsavedCode::DefaultDelay.count());
+      // One window's undo takes away its own file only.
+      first.window->codeDocument().undo();
+      QTRY_COMPARE_WITH_TIMEOUT(KeptIn(folder), QList{tonarik::KeptCodeBytes({u"2"_qs, u""_qs})},
+                                3 * tonarik::UnsavedCode::DefaultDelay.count());
+      first.type(u"3"_qs);
+      // A window that starts while the others run takes nothing of theirs.
+      Session third(folder);
+      QCOMPARE(third.text().document()->toRawText(), QString());
+    }
+    QCOMPARE(KeptIn(folder).size(), 2);
+    // The next start brings each back in a window of its own.
+    RecordingShellService shell;
+    RecordingFileService service;
+    const auto windows = tonarik::OpenStartWindows(shell, service, folder);
+    QStringList shown;
+    for (const auto& window : windows)
+      shown.append(tonarik::testing::ControlNamed<QPlainTextEdit>(*window, "Text1").document()->toRawText());
+    shown.sort();
+    QCOMPARE(shown, (QStringList{u"2"_qs, u"3"_qs}));
   }
 
   void failuresAreShown() {

@@ -235,9 +235,10 @@ class ImportTest : public QObject {
     QCOMPARE(m_files.dialogCalls[0].title, u"楽譜を読み込む"_qs);
     QCOMPARE(
         m_files.dialogCalls[0].filter,
-        u"すべての楽譜 (*.mid *.midi *.mml *.rtttl *.txt *.musicxml *.mxl *.xml *.abc *.wav *.flac *.ogg *.mp3);;"
+        u"すべての楽譜 (*.mid *.midi *.mml *.rtttl *.txt *.musicxml *.mxl *.xml *.abc *.wav *.flac *.ogg *.opus "
+        u"*.mp3);;"
         u"MIDI (*.mid *.midi);;MML (*.mml);;RTTTL (*.rtttl *.txt);;MusicXML (*.musicxml *.mxl *.xml);;ABC (*.abc);;"
-        u"録音 (*.wav *.flac *.ogg *.mp3)"_qs);
+        u"録音 (*.wav *.flac *.ogg *.opus *.mp3)"_qs);
     QCOMPARE(text1().toPlainText(), code);
     QCOMPARE(control<QLabel>("Label7").text(), status);
     QCOMPARE(m_window->playbackTempoBpm(), tempo);

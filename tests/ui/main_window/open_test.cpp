@@ -20,6 +20,7 @@
 
 #include "application_setup.h"
 #include "code_file.h"
+#include "code_reader.h"
 #include "main_window.h"
 #include "modal_dialogs.h"
 #include "recording_services.h"
@@ -70,6 +71,9 @@ class OpenTest : public QObject {
   void firstProblemIsSelected();
   void aScoreAsksToBeImportedInstead();
   void aSlowOpenShowsProgressAndCancelKeepsTheText();
+  void blankLinesTakeNoParagraphOfTheirOwn();
+  void aKilledWritesOldContentIsOfferedBack_data();
+  void aKilledWritesOldContentIsOfferedBack();
   void aGivenFileOpensOrImportsByItsName_data();
   void aGivenFileOpensOrImportsByItsName();
 
@@ -328,6 +332,75 @@ void OpenTest::aSlowOpenShowsProgressAndCancelKeepsTheText() {
   QCOMPARE(text1().toPlainText(), u"5　　"_qs);
   QCOMPARE(label7().text(), u"開くのをキャンセルしました。"_qs);
   QVERIFY(window->saveFileName() != path);
+}
+
+// A line of blanks or of nothing is a line separator inside the paragraph
+// before it: the file comes back byte for byte, and the largest file of
+// line feeds alone is a few thousand paragraphs, not 16 million (2.4 GB).
+void OpenTest::blankLinesTakeNoParagraphOfTheirOwn() {
+  const QByteArray bytes = "\r\n1\r\n\r\n \x81\x40\r\n2\r\n\r\n";
+  open(fixture(u"blank lines.txt"_qs, bytes));
+  QCOMPARE(text1().document()->blockCount(), 3);  // after the lines "1" and "2"
+  QCOMPARE(text1().toPlainText(), u"\n1\n\n 　\n2\n\n"_qs);
+  files.dialogAnswer = folder.filePath(u"saved.txt"_qs);
+  trigger("Sve");
+  QCOMPARE(files.writes.size(), 1);
+  QCOMPARE(files.writes.first().second, bytes);
+
+  open(fixture(u"line feeds.txt"_qs, QByteArray(static_cast<qsizetype>(tonarik::MaxCodeFileBytes), '\n')));
+  QCOMPARE(label7().text(), u"0 個の音符を読み込みました。"_qs);
+  QVERIFY2(text1().document()->blockCount() < 10'000, qPrintable(QString::number(text1().document()->blockCount())));
+  QFile::remove(folder.filePath(u"line feeds.txt"_qs));
+}
+
+// A write in place killed half way left the file partial and its old
+// content in a hidden copy beside it; 開く and 保存 of the file offer it back.
+void OpenTest::aKilledWritesOldContentIsOfferedBack_data() {
+  QTest::addColumn<bool>("save");
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<QString>("shown");    // the code text after the command
+  QTest::addColumn<QByteArray>("file");  // the file's content after it
+  QTest::addColumn<bool>("copyLeft");
+  QTest::addColumn<int>("writes");
+  QTest::newRow("開く, はい") << false << true << u"1　2"_qs << QByteArray("1\x81\x40\x32") << false << 0;
+  QTest::newRow("開く, いいえ") << false << false << u"1　"_qs << QByteArray("1\x81\x40") << true << 0;
+  QTest::newRow("保存, はい") << true << true << u"5"_qs << QByteArray("1\x81\x40\x32") << false << 0;
+  QTest::newRow("保存, いいえ") << true << false << u"5"_qs << QByteArray("5") << true << 1;
+}
+
+void OpenTest::aKilledWritesOldContentIsOfferedBack() {
+  QFETCH(bool, save);
+  QFETCH(bool, yes);
+  QFETCH(QString, shown);
+  QFETCH(QByteArray, file);
+  QFETCH(bool, copyLeft);
+  QFETCH(int, writes);
+  const QString path = fixture(u"partial.txt"_qs, "1\x81\x40");
+  const QString copy = fixture(u".partial.txt.old.Ab12Cd"_qs, "1\x81\x40\x32");
+  files.realWrites = true;
+  QString question;
+  WhenModal<QMessageBox> answer([&](QMessageBox& box) {
+    question = box.text();
+    box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+  });
+  if (save) {
+    text1().setPlainText(u"5"_qs);
+    files.dialogAnswer = path;
+    trigger("Sve");
+  } else {
+    open(path);
+  }
+  QVERIFY(answer.seen());
+  QVERIFY2(question.contains(QDir::toNativeSeparators(copy)), qPrintable(question));
+  QCOMPARE(text1().toPlainText(), shown);
+  QFile written(path);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  QCOMPARE(written.readAll(), file);
+  QCOMPARE(QFile::exists(copy), copyLeft);
+  QCOMPARE(files.writes.size(), writes);
+  if (save && yes)
+    QCOMPARE(label7().text(), QDir::toNativeSeparators(path) + u" を元の内容に戻しました。保存はしていません。"_qs);
+  QFile::remove(copy);
 }
 
 // A file given on the command line: no dialog, a melody by its name read in

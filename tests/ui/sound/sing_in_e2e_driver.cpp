@@ -7,6 +7,11 @@
 //                       停止 and 取り込む, and compares the code taken with
 //                       the offline import of FILE at the same tempo: the
 //                       notes must match with an F-measure of 0.95 or more
+//   reopen              opens 演奏 > 歌って入力 and closes it at once, says
+//                       "closed", waits for a line on standard input (the
+//                       sound server restarted meanwhile), opens it again
+//                       and says "opened", or "message: TEXT" for what the
+//                       window showed instead
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -17,6 +22,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -110,7 +118,7 @@ int Sing(int argc, char** argv) {
   choices.tempoBpm = Tempo;
   const auto offline =
       tonarik::ImportMelody(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                            tonarik::MelodyFormat::Recording, tonarik::ImportChoices{{}, choices});
+                            tonarik::MelodyFormat::Recording, tonarik::ImportChoices{{}, choices, {}});
   if (!offline) {
     std::fprintf(stderr, "the offline analysis failed: %s\n",
                  qPrintable(QString::fromStdU16String(tonarik::ImportFailureLine(offline.error()))));
@@ -202,12 +210,66 @@ int Sing(int argc, char** argv) {
   return code;
 }
 
+int Reopen(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tonarik::SetUpApplication(app);
+  tonarik::testing::RecordingShellService shell;
+  tonarik::testing::RecordingFileService files;
+  tonarik::MainWindow window(shell, files);
+  window.show();
+  int opened = 0;
+  // Each look closes what the 歌って入力 opened: its dialog, or the message
+  // that came instead.
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      std::printf("message: %s\n", qPrintable(box->text().replace(u'\n', u' ')));
+      box->reject();
+    } else if (auto* dialog = qobject_cast<tonarik::SingInDialog*>(modal); dialog && dialog->isVisible()) {
+      if (++opened == 1) {
+        // The first records a moment, as a user trying the microphone.
+        look.stop();
+        dialog->findChild<QPushButton*>(QStringLiteral("recordButton"))->click();
+        QTimer::singleShot(1500, [&look, dialog] {
+          dialog->reject();
+          std::printf("closed\n");
+          std::fflush(stdout);
+          look.start();
+        });
+        return;
+      }
+      std::printf("opened\n");
+      dialog->reject();
+    } else {
+      return;
+    }
+    std::fflush(stdout);
+  });
+  look.start(20);
+  QAction* singIn = window.findChild<QAction*>(QStringLiteral("Sng"));
+  QTimer::singleShot(0, [&] {
+    singIn->trigger();
+    // The second time once standard input says so, then the end.
+    std::thread([&app, singIn] {
+      std::string line;
+      std::getline(std::cin, line);
+      QMetaObject::invokeMethod(&app, [singIn] {
+        singIn->trigger();
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+      });
+    }).detach();
+  });
+  return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string_view command = argc > 1 ? argv[1] : "";
   if (command == "render" && argc == 3) return Render(argv[2]);
   if (command == "sing" && argc >= 4) return Sing(argc, argv);
-  std::fprintf(stderr, "usage: %s render FILE | sing FILE PLAYER...\n", argv[0]);
+  if (command == "reopen" && argc == 2) return Reopen(argc, argv);
+  std::fprintf(stderr, "usage: %s render FILE | sing FILE PLAYER... | reopen\n", argv[0]);
   return 2;
 }

@@ -3,8 +3,8 @@
 # into a PulseAudio server of the test's own with a null sink, recorded
 # from the sink's monitor and checked pitch by pitch: at the first play,
 # after a very long code, after the server restarted between two plays and
-# after it went away in the middle of one; and what the window says where
-# no server is. Everything is started here and
+# after it went away or stopped answering in the middle of one; and what
+# the window says where no server is. Everything is started here and
 # stopped on any way out; skipped (77) without PulseAudio.
 # Usage: sound_e2e_test.sh DRIVER
 set -euo pipefail
@@ -146,5 +146,21 @@ case $said in
   *) fail "a server that does not answer: $said" ;;
 esac
 heard_in_three play_short || fail "after the server answered again the melody was not heard right"
+
+# The server stops answering in the middle of a play: the highlight stops
+# with the server's clock, which stopped with it, and the window says so
+# within a few seconds, long before the play's own stop after 10 s.
+send "long 1000 10"
+sleep 2
+kill -STOP "$pulse_pid"
+stopped_at=$(date +%s%N)
+answer
+echo "the window told of the stopped server after $(( ($(date +%s%N) - stopped_at) / 1000000 )) ms (it waits 2 s for an answer)"
+kill -CONT "$pulse_pid"
+case $said in
+  "warning: 音が途中で止まりました。 音声サーバーが応えません。") ;;
+  *) fail "the server stopped answering in the middle of a play: $said" ;;
+esac
+heard_in_three play_short || fail "after the server answered again in a play the next one was not heard right"
 finish
 exit $((failures > 0))
