@@ -3,6 +3,7 @@
 #include "heard_playing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "recorded_melody.h"
 
@@ -19,6 +20,22 @@ constexpr double AttackSeconds = 0.02;
 // the note's own attack, which the level windows smear over some 40 ms,
 // is never taken for one.
 constexpr double ShortestPieceSeconds = 0.05;
+constexpr double VoicedPeriodicity = 0.6;  // as the segmenter's (PlayingSegmenterSettings)
+
+// The semitone the voiced frames of a piece's middle half sound, or
+// `otherwise` when none is voiced: a piece cut from a note may be a short
+// note of its own that the note's path of pitches ran over.
+int PieceSemitone(const std::vector<PitchFrame>& frames, std::size_t first, std::size_t last, int otherwise) {
+  std::vector<double> pitches;
+  const std::size_t quarter = (last - first) / 4;
+  for (std::size_t i = first + quarter; i < last - quarter; ++i)
+    if (frames[i].frequencyHz > 0 && frames[i].periodicity >= VoicedPeriodicity)
+      pitches.push_back(69 + 12 * std::log2(frames[i].frequencyHz / 440));
+  if (pitches.empty()) return otherwise;
+  const auto middle = pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2);
+  std::nth_element(pitches.begin(), middle, pitches.end());
+  return static_cast<int>(std::lround(*middle));
+}
 
 // The notes of `notes` split where a new attack strikes the same pitch anew.
 std::vector<SungNote> SplitAtAttacks(const std::vector<SungNote>& notes, const std::vector<PitchFrame>& frames,
@@ -30,6 +47,7 @@ std::vector<SungNote> SplitAtAttacks(const std::vector<SungNote>& notes, const s
     return static_cast<std::size_t>(std::clamp((seconds - start) / hopSeconds, 0.0, double(frames.size())));
   };
   for (const SungNote& note : notes) {
+    const std::size_t firstPiece = split.size();
     SungNote piece = note;
     const std::size_t last = frameAt(note.endSeconds);
     for (std::size_t i = frameAt(note.onsetSeconds + ShortestPieceSeconds); i < last; ++i) {
@@ -37,10 +55,9 @@ std::vector<SungNote> SplitAtAttacks(const std::vector<SungNote>& notes, const s
       std::size_t bottom = i;
       for (std::size_t back = 1; back <= reach; ++back)
         if (frames[i - back].briefLevelDb < frames[bottom].briefLevelDb) bottom = i - back;
-      const double lowest = frames[bottom].briefLevelDb;
       const double at = frames[bottom].timeSeconds;
-      if (frames[i].briefLevelDb - lowest < AttackRiseDb || at - piece.onsetSeconds < ShortestPieceSeconds ||
-          note.endSeconds - at < ShortestPieceSeconds)
+      if (frames[i].briefLevelDb - frames[bottom].briefLevelDb < AttackRiseDb ||
+          at - piece.onsetSeconds < ShortestPieceSeconds || note.endSeconds - at < ShortestPieceSeconds)
         continue;
       piece.endSeconds = at;
       split.push_back(piece);
@@ -49,6 +66,11 @@ std::vector<SungNote> SplitAtAttacks(const std::vector<SungNote>& notes, const s
       i += reach;
     }
     split.push_back(piece);
+    // The pieces of a note split each take the pitch of their own frames.
+    if (split.size() - firstPiece > 1)
+      for (std::size_t n = firstPiece; n < split.size(); ++n)
+        split[n].midiPitch =
+            PieceSemitone(frames, frameAt(split[n].onsetSeconds), frameAt(split[n].endSeconds), split[n].midiPitch);
   }
   return split;
 }

@@ -153,7 +153,7 @@ class PlayingCheckTest : public QObject {
         u"録音する装置が見つかりません（録音の装置（マイク）がありません。）。録音ファイルから確かめられます。"_qs);
     QVERIFY(!recordEnabled);
     QCOMPARE(m_files.dialogCalls.size(), 1);
-    QCOMPARE(m_files.dialogCalls[0].filter, u"録音 (*.wav *.flac *.ogg *.mp3)"_qs);
+    QCOMPARE(m_files.dialogCalls[0].filter, u"録音 (*.wav *.flac *.ogg *.opus *.mp3)"_qs);
     QCOMPARE(verdict, u"一致しました（9 音符）（電話機のテンポ 約 132）"_qs);
     QCOMPARE(listed, 0);
     QVERIFY(m_window->codeDocument().markedDifferences().empty());
