@@ -36,6 +36,7 @@
 #include "main_window.h"
 #include "note_choice.h"
 #include "note_editing.h"
+#include "opened_code_window.h"
 #include "piano_roll_window.h"
 #include "recording_services.h"
 #include "sample_melody.h"
@@ -44,41 +45,10 @@
 
 namespace {
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using tonarik::bench::OpenedWindow;
+using tonarik::bench::SecondsSince;
 
 QString CodeTextOf(int notes) { return QString::fromStdU16String(tonarik::bench::SampleCodeText(notes)); }
-
-// The main window with a code file of `notes` notes opened through 開く.
-struct OpenedWindow {
-  tonarik::testing::RecordingShellService shell;
-  tonarik::testing::RecordingFileService files;
-  tonarik::MainWindow form{shell, files};
-  QTemporaryDir folder;
-
-  explicit OpenedWindow(int notes) {
-    const QString path = folder.filePath(QStringLiteral("melody.txt"));
-    const auto bytes = tonarik::CodeFileBytes(CodeTextOf(notes).toStdU16String());
-    QFile file(path);
-    if (!bytes || !file.open(QIODevice::WriteOnly)) std::abort();
-    file.write(bytes->data(), static_cast<qint64>(bytes->size()));
-    file.close();
-    files.openAnswer = tonarik::ChosenFile{path, 0};
-    form.show();
-    trigger(form, "Opn");
-  }
-  static void trigger(QWidget& window, const char* action) {
-    window.findChild<QAction*>(QLatin1String(action))->trigger();
-    QCoreApplication::processEvents();
-  }
-  tonarik::CodeDocument& document() { return form.codeDocument(); }
-  void undoAll() {
-    while (document().textDocument().isUndoAvailable() && document().undoName() != QStringLiteral("開く"))
-      document().undo();
-    QCoreApplication::processEvents();
-  }
-};
 
 // The replacement one semitone up on entry `entry` makes, as the roll's
 // command composes it.
@@ -96,7 +66,7 @@ tonarik::TextReplacement SemitoneUp(const tonarik::CodeDocument& document, int e
 // work (the edit and every view following it), the painting after the clock.
 void SemitoneUpInRoll(benchmark::State& state, bool painted) {
   const int notes = static_cast<int>(state.range(0));
-  OpenedWindow window(notes);
+  OpenedWindow window(CodeTextOf(notes));
   OpenedWindow::trigger(window.form, "Roll");
   OpenedWindow::trigger(window.form, "Gid");
   auto* roll = window.form.findChild<tonarik::PianoRollWindow*>(QStringLiteral("PianoRoll"));
@@ -120,30 +90,8 @@ void BM_SemitoneUpOwnWork(benchmark::State& state) { SemitoneUpInRoll(state, fal
 // paragraphs, with the layout a plain text box gives it.
 void BM_SemitoneUpBareDocument(benchmark::State& state) {
   const int notes = static_cast<int>(state.range(0));
-  OpenedWindow window(notes);
-  const tonarik::TextReplacement edit = SemitoneUp(window.document(), notes / 2);
-  QTextDocument bare;
-  bare.setDocumentLayout(new QPlainTextDocumentLayout(&bare));
-  tonarik::CodeParagraphs& paragraphs = tonarik::CodeParagraphs::of(bare);
-  {
-    // In one edit block, as 開く puts it in: else every cut lays out the rest of the line.
-    QTextCursor all(&bare);
-    all.beginEditBlock();
-    paragraphs.insertCode(all, window.document().codeText());
-    all.endEditBlock();
-  }
-  bare.clearUndoRedoStacks();
-  const int from = paragraphs.position(edit.position);
-  const int to = paragraphs.endPosition(edit.position + edit.removed);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    QTextCursor cursor(&bare);
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.insertText(QString::fromStdU16String(edit.inserted));
-    state.SetIterationTime(SecondsSince(start));
-    bare.undo();
-  }
+  OpenedWindow window(CodeTextOf(notes));
+  tonarik::bench::TimeInBareDocument(state, window.document().codeText(), SemitoneUp(window.document(), notes / 2));
   state.counters["notes"] = notes;
 }
 
@@ -151,7 +99,7 @@ void BM_SemitoneUpBareDocument(benchmark::State& state) {
 // document: what the toolkit costs to lay out and paint it.
 void BM_SemitoneUpBareTextBox(benchmark::State& state) {
   const int notes = static_cast<int>(state.range(0));
-  OpenedWindow window(notes);
+  OpenedWindow window(CodeTextOf(notes));
   const tonarik::TextReplacement edit = SemitoneUp(window.document(), notes / 2);
   QPlainTextEdit text;
   text.setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -191,7 +139,7 @@ void BM_SemitoneUpBareTextBox(benchmark::State& state) {
 void BM_OpenGuide(benchmark::State& state) {
   const int notes = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    OpenedWindow window(notes);
+    OpenedWindow window(CodeTextOf(notes));
     const auto start = std::chrono::steady_clock::now();
     OpenedWindow::trigger(window.form, "Gid");
     state.SetIterationTime(SecondsSince(start));
@@ -217,7 +165,7 @@ const tonarik::NoteChoice PressedNote = tonarik::NoteChoiceFromIndexes(4, 0, 0, 
 
 void Press(benchmark::State& state, bool guideOpen) {
   const int notes = static_cast<int>(state.range(0));
-  OpenedWindow window(notes);
+  OpenedWindow window(CodeTextOf(notes));
   if (guideOpen) OpenedWindow::trigger(window.form, "Gid");
   window.form.findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(PressedNote.pitchIndex);
   window.form.findChild<QListWidget*>(QStringLiteral("List2"))->setCurrentRow(PressedNote.lengthIndex);

@@ -1,7 +1,9 @@
-// Importing the score formats. MusicXML: a score of 10,000 notes in two
-// parts (a melody with ties and tuplets, chords under it), read by the
-// reader and through the whole import, against a plain parse of the same
-// bytes by expat with no handlers, the floor of any reader built on it.
+// Importing the score formats. MusicXML: a score of 1,000, 10,000 and
+// 100,000 notes in two parts (a melody with ties and tuplets, chords under
+// it), read by the reader and through the whole import, against a plain
+// parse of the same bytes by expat with no handlers, the floor of any reader
+// built on it (and, to show expat's own share of a reader, with handlers
+// that do nothing).
 // ABC: a book of 1,000 tunes through the whole import (every tune read for
 // the list, the first fitted); `--write_abc=FILE` writes the book, so that
 // scripts/bench-score-import times abc2midi on the same file:
@@ -11,6 +13,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -27,7 +30,6 @@ namespace {
 
 using namespace tonarik;
 
-constexpr int ScoreNotes = 10'000;
 constexpr int BookTunes = 1'000;
 
 std::string Pitch(const char* step, int octave) {
@@ -35,11 +37,11 @@ std::string Pitch(const char* step, int octave) {
 }
 
 // Half the notes in the melody, half in two-note chords under it.
-std::string ScoreFileBytes() {
+std::string ScoreFileBytes(int notes) {
   static constexpr const char* Steps[] = {"C", "D", "E", "F", "G", "A", "B"};
   std::string melody;
   std::string chords;
-  const int perPart = ScoreNotes / 2;
+  const int perPart = notes / 2;
   for (int i = 0; i < perPart; i += 8) {
     melody += "<measure number=\"" + std::to_string(i / 8 + 1) + "\">";
     chords += "<measure number=\"" + std::to_string(i / 8 + 1) + "\">";
@@ -88,8 +90,11 @@ std::string BookFile() {
   return book;
 }
 
-const std::string& Score() {
-  static const std::string bytes = ScoreFileBytes();
+// The score of `notes` notes, made once.
+const std::string& Score(int notes) {
+  static std::map<int, std::string> scores;
+  auto& bytes = scores[notes];
+  if (bytes.empty()) bytes = ScoreFileBytes(notes);
   return bytes;
 }
 
@@ -100,32 +105,51 @@ const std::string& Book() {
 
 #ifdef TONARIK_HAVE_EXPAT
 void BM_ExpatParseOnly(benchmark::State& state) {
+  const auto notes = static_cast<int>(state.range(0));
   for (auto _ : state) {
     XML_Parser parser = XML_ParserCreate("UTF-8");
-    const XML_Status status = XML_Parse(parser, Score().data(), static_cast<int>(Score().size()), XML_TRUE);
+    const XML_Status status = XML_Parse(parser, Score(notes).data(), static_cast<int>(Score(notes).size()), XML_TRUE);
     XML_ParserFree(parser);
     benchmark::DoNotOptimize(status);
   }
-  state.counters["notes"] = ScoreNotes;
-  state.counters["bytes"] = static_cast<double>(Score().size());
+  state.counters["notes"] = notes;
+  state.counters["bytes"] = static_cast<double>(Score(notes).size());
 }
-BENCHMARK(BM_ExpatParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpatParseOnly)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The same parse with handlers that do nothing: what expat itself adds once
+// a reader asks for the elements (their names and attributes made).
+void BM_ExpatEmptyHandlers(benchmark::State& state) {
+  const auto notes = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetElementHandler(
+        parser, [](void*, const XML_Char*, const XML_Char**) {}, [](void*, const XML_Char*) {});
+    const XML_Status status = XML_Parse(parser, Score(notes).data(), static_cast<int>(Score(notes).size()), XML_TRUE);
+    XML_ParserFree(parser);
+    benchmark::DoNotOptimize(status);
+  }
+  state.counters["notes"] = notes;
+}
+BENCHMARK(BM_ExpatEmptyHandlers)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 #endif
 
 void BM_ReadMusicXml(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ReadMusicXml(Score()));
-  state.counters["notes"] = ScoreNotes;
+  const auto notes = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadMusicXml(Score(notes)));
+  state.counters["notes"] = notes;
 }
-BENCHMARK(BM_ReadMusicXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMusicXml)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_ImportMusicXml(benchmark::State& state) {
+  const auto notes = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const auto melody = ImportMelody(Score(), MelodyFormat::MusicXml, TakeProposed);
+    const auto melody = ImportMelody(Score(notes), MelodyFormat::MusicXml, TakeProposed);
     benchmark::DoNotOptimize(ComposeEntries(melody->notes, true, NoLastPitch));
   }
-  state.counters["notes"] = ScoreNotes;
+  state.counters["notes"] = notes;
 }
-BENCHMARK(BM_ImportMusicXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMusicXml)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_ImportAbcBook(benchmark::State& state) {
   for (auto _ : state) {

@@ -12,13 +12,17 @@
 // repeats |: :| :: with first and second endings [1 [2 (or |1 :|2) are
 // played out. Grace notes {…} take no time and are skipped and counted;
 // decorations !…! +…+ .~HLMOPSTuv, chord symbols "…", lyrics and other
-// fields are ignored; of several voices (V:) only the first is read.
+// fields are ignored; of several voices (V:) only the first is read. The
+// parts of a tune (P:A, P:B in the body) play in the order of the header's
+// P: (P:AABB, P:(AB)2C), as the ABC standard defines.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "cancel_token.h"
+#include "abc_text.h"
 #include "text_melody_reading.h"
 
 namespace tonarik {
@@ -34,14 +38,21 @@ struct AbcTune {
 // The tunes of a file in their order, for the user to choose from.
 std::vector<AbcTune> ListAbcTunes(std::string_view text);
 
-struct AbcTuneReading {
-  AbcTune tune;
-  MelodyVoice voice;
-};
+// The tunes of a file, each read when asked: a book of many tunes keeps
+// its lines and its list, not a voice of every tune. The text must outlive it.
+class AbcBook {
+ public:
+  explicit AbcBook(std::string_view text);
 
-// Every tune of a file, each read once: what an import lists and chooses from.
-// A stop asked of `cancel` throws WorkCancelled.
-std::vector<AbcTuneReading> ReadAbcTunes(std::string_view text, CancelCheck cancel = {});
+  const std::vector<AbcTune>& tunes() const { return m_tunes; }
+  // The voice of tunes()[index].
+  MelodyVoice voice(std::size_t index) const;
+
+ private:
+  std::vector<AbcLine> m_lines;
+  std::vector<AbcTune> m_tunes;
+  std::vector<std::pair<std::size_t, std::size_t>> m_ranges;  // each tune's lines [first, end)
+};
 
 // The tune whose X: is `referenceNumber`, or the first tune of the file when
 // it is 0. `text` is UTF-8 (a byte-order mark is skipped).

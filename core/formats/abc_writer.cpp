@@ -2,7 +2,6 @@
 #include "abc_writer.h"
 
 #include <array>
-#include <set>
 
 #include "score_bars.h"
 #include "utf8.h"
@@ -31,9 +30,8 @@ constexpr std::array<std::pair<char, bool>, 12> Spelling = {{
 
 // A pitch as ABC writes it: upper case is the octave from C4, lower case
 // the one from C5, and each "," or "'" one octave further.
-std::string PitchText(int midiPitch, char letter) {
+void AppendPitch(std::string& text, int midiPitch, char letter) {
   const int octave = midiPitch / 12 - 1;
-  std::string text;
   if (octave >= 5) {
     text += static_cast<char>(letter - 'A' + 'a');
     text.append(static_cast<std::size_t>(octave - 5), '\'');
@@ -41,10 +39,14 @@ std::string PitchText(int midiPitch, char letter) {
     text += letter;
     text.append(static_cast<std::size_t>(4 - octave), ',');
   }
-  return text;
 }
 
-std::string LengthText(int sixteenths) { return sixteenths == 1 ? std::string() : std::to_string(sixteenths); }
+// A piece's length in sixteenths, 1-16, nothing for the unit.
+void AppendLength(std::string& text, int sixteenths) {
+  if (sixteenths == 1) return;
+  if (sixteenths >= 10) text += static_cast<char>('0' + sixteenths / 10);
+  text += static_cast<char>('0' + sixteenths % 10);
+}
 
 // A title as one header line.
 std::string HeaderText(std::u16string_view title) {
@@ -60,6 +62,10 @@ ScoreFile WriteAbc(std::span<const CodeNote> notes, const ScoreSettings& setting
   const ScoreBars laid = LayOutBars(notes);
   ScoreFile file;
   std::string& out = file.bytes;
+  // Room at once for the notes (a few bytes each) and the bar lines.
+  std::size_t pieces = 0;
+  for (const auto& bar : laid.bars) pieces += bar.size();
+  out.reserve(128 + 6 * pieces + 4 * laid.bars.size());
   out += "X:1\nT:" + HeaderText(settings.title) + "\nM:4/4\nL:1/16\nQ:1/4=" + std::to_string(ScoreTempo(settings)) +
          "\nK:C\n";
   if (laid.bars.empty()) {
@@ -70,7 +76,7 @@ ScoreFile WriteAbc(std::span<const CodeNote> notes, const ScoreSettings& setting
     // A sharp holds to the end of the bar, for the same letter in the same
     // octave or in every octave as readers differ: once a letter has had one,
     // every later note of that letter in the bar says "^" or "=".
-    std::set<char> sharpened;
+    std::array<bool, 7> sharpened{};  // by letter, A-G
     for (std::size_t i = 0; i < laid.bars[b].size(); ++i) {
       const ScorePiece& piece = laid.bars[b][i];
       if (i > 0 && piece.start % SixteenthsPerBeat == 0) out += ' ';
@@ -78,15 +84,16 @@ ScoreFile WriteAbc(std::span<const CodeNote> notes, const ScoreSettings& setting
         out += 'z';
       } else {
         const auto [letter, sharp] = Spelling[static_cast<std::size_t>(piece.midiPitch % 12)];
-        if (sharpened.count(letter)) {
+        bool& had = sharpened[static_cast<std::size_t>(letter - 'A')];
+        if (had) {
           out += sharp ? '^' : '=';
         } else if (sharp) {
           out += '^';
-          sharpened.insert(letter);
+          had = true;
         }
-        out += PitchText(piece.midiPitch, letter);
+        AppendPitch(out, piece.midiPitch, letter);
       }
-      out += LengthText(piece.sixteenths);
+      AppendLength(out, piece.sixteenths);
       if (piece.tieToNext) out += '-';
     }
     const bool last = b + 1 == laid.bars.size();

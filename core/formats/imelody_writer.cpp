@@ -104,8 +104,13 @@ ScoreFile WriteImelody(std::span<const CodeNote> notes, const ScoreSettings& set
   }
   AppendLine(out, "BEAT:" + std::to_string(ScoreTempo(settings)), folded);
 
+  // Room at once for the melody line (a few bytes a note), its places to
+  // fold and the folded file, so a long melody grows no text step by step.
   std::string melody = "MELODY:";
+  melody.reserve(16 + 6 * notes.size());
   std::vector<std::size_t> breaks;
+  breaks.reserve(notes.size());
+  out.reserve(out.size() + 16 + 6 * notes.size() + 6 * notes.size() / 70 + 16);
   bool prefixBefore = false;
   for (const CodeNote& note : notes) {
     breaks.push_back(melody.size());
@@ -114,7 +119,10 @@ ScoreFile WriteImelody(std::span<const CodeNote> notes, const ScoreSettings& set
       melody += 'r';
     } else {
       const int octave = pitch / 12 - 2;
-      if (octave != DefaultOctave || prefixBefore) melody += "*" + std::to_string(octave);
+      if (octave != DefaultOctave || prefixBefore) {
+        melody += '*';
+        melody += std::to_string(octave);
+      }
       prefixBefore = octave != DefaultOctave;
       melody += NoteNames[pitch % 12];
     }

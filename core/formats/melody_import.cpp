@@ -107,24 +107,29 @@ VoiceReading ReadMmlVoice(std::string_view bytes, const MelodyChooser& choose, C
 VoiceReading ReadAbcVoice(std::string_view bytes, const MelodyChooser& choose, CancelCheck cancel) {
   const auto text = TextOf(bytes);
   if (!text) return Unexpected(text.error());
-  std::vector<AbcTuneReading> tunes = ReadAbcTunes(*text, cancel);
+  // Each tune is read for the list and let go; the one chosen is read again.
+  const AbcBook book(*text);
+  const std::vector<AbcTune>& tunes = book.tunes();
   if (tunes.empty()) return Unexpected(FailureOf(TextReadError{1, 1, u"ABC の曲がありません"}));
-  const auto voiceOf = [&](int number) {
-    for (const AbcTuneReading& tune : tunes)
-      if (tune.tune.referenceNumber == number) return tune.voice;
-    return MelodyVoice{};
+  if (tunes.size() == 1) return book.voice(0);
+  const auto indexOf = [&](int number) -> std::optional<std::size_t> {
+    for (std::size_t t = 0; t < tunes.size(); ++t)
+      if (tunes[t].referenceNumber == number) return t;
+    return std::nullopt;
   };
-  MelodyChoices choices{MelodyChoiceKind::Tune, {}, tunes.front().tune.referenceNumber, [&](int number) {
-                          return Fitted(voiceOf(number));
+  MelodyChoices choices{MelodyChoiceKind::Tune, {}, tunes.front().referenceNumber, [&](int number) {
+                          const auto index = indexOf(number);
+                          return Fitted(index ? book.voice(*index) : MelodyVoice{});
                         }};
-  for (const AbcTuneReading& tune : tunes)
-    choices.choices.push_back(ChoiceOf(tune.tune.referenceNumber, tune.tune.title, {}, false, tune.voice.notes));
-  if (tunes.size() == 1) return std::move(tunes.front().voice);
+  choices.choices.reserve(tunes.size());
+  for (std::size_t t = 0; t < tunes.size(); ++t) {
+    cancel.throwIfStopped();
+    choices.choices.push_back(ChoiceOf(tunes[t].referenceNumber, tunes[t].title, {}, false, book.voice(t).notes));
+  }
   const Expected<int, ImportFailure> number = choose(choices);
   if (!number) return Unexpected(number.error());
-  for (AbcTuneReading& tune : tunes)
-    if (tune.tune.referenceNumber == *number) return std::move(tune.voice);
-  return MelodyVoice{};
+  const auto index = indexOf(*number);
+  return index ? book.voice(*index) : MelodyVoice{};
 }
 
 VoiceReading ReadRtttlVoice(std::string_view bytes, const MelodyChooser&, CancelCheck cancel) {

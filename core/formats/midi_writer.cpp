@@ -64,6 +64,7 @@ class TrackEvents {
     m_bytes += data;
   }
   const std::string& data() const { return m_bytes; }
+  void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
 
  private:
   std::string m_bytes;
@@ -88,6 +89,9 @@ ScoreFile WriteMidi(std::span<const CodeNote> notes, const ScoreSettings& settin
   track.bytes({static_cast<std::uint8_t>(ProgramChange | Channel),
                static_cast<std::uint8_t>(TimbreOf(settings.timbre).generalMidiProgram)});
 
+  // A note is at most two events of four bytes with their deltas: room for
+  // them at once, so a long melody's track does not grow step by step.
+  track.reserve(64 + 10 * notes.size());
   std::uint64_t tick = 0;
   for (const CodeNote& note : notes) {
     const std::uint64_t end = tick + static_cast<std::uint64_t>(LengthSixteenths(note.lengthIndex) * TicksPerSixteenth);

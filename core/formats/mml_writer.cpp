@@ -2,6 +2,7 @@
 #include "mml_writer.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
 
 namespace tonarik {
@@ -28,44 +29,51 @@ std::size_t LengthState(int sixteenths) {
 
 // The default length in force at each entry that makes the text shortest:
 // each entry costs its length's text unless it is the default, and each
-// change of the default costs "l" and the new length's text.
-std::vector<std::size_t> ShortestDefaults(const std::vector<std::size_t>& lengths) {
+// change of the default costs "l" and the new length's text. A change's
+// cost depends only on the length changed to, so the cheapest way into a
+// default is to keep it or to change from the cheapest before: eight steps
+// an entry, and a byte for each way back.
+std::vector<std::uint8_t> ShortestDefaults(const std::vector<std::uint8_t>& lengths) {
   constexpr std::size_t States = LengthTexts.size();
   constexpr std::size_t Never = std::numeric_limits<std::size_t>::max() / 2;
   std::array<std::size_t, States> cost;
   cost.fill(Never);
   cost[DefaultLengthState] = 0;
-  std::vector<std::array<std::size_t, States>> from(lengths.size());
+  std::vector<std::array<std::uint8_t, States>> from(lengths.size());
   for (std::size_t i = 0; i < lengths.size(); ++i) {
+    std::size_t cheapest = 0;
+    for (std::size_t state = 1; state < States; ++state)
+      if (cost[state] < cost[cheapest]) cheapest = state;
     std::array<std::size_t, States> next;
     for (std::size_t state = 0; state < States; ++state) {
-      std::size_t best = Never;
-      for (std::size_t before = 0; before < States; ++before) {
-        const std::size_t change = before == state ? 0 : 1 + LengthTexts[state].size();
-        if (cost[before] + change < best) {
-          best = cost[before] + change;
-          from[i][state] = before;
-        }
-      }
-      next[state] = best + (lengths[i] == state ? 0 : LengthTexts[lengths[i]].size());
+      const std::size_t changed = cost[cheapest] + 1 + LengthTexts[state].size();
+      // Of equally short ways, the one from the lower length first.
+      const bool keep = cost[state] < changed || (cost[state] == changed && state < cheapest);
+      from[i][state] = static_cast<std::uint8_t>(keep ? state : cheapest);
+      next[state] = (keep ? cost[state] : changed) + (lengths[i] == state ? 0 : LengthTexts[lengths[i]].size());
     }
     cost = next;
   }
-  std::vector<std::size_t> defaults(lengths.size());
+  std::vector<std::uint8_t> defaults(lengths.size());
   std::size_t state = 0;
   for (std::size_t s = 1; s < States; ++s)
     if (cost[s] < cost[state]) state = s;
   for (std::size_t i = lengths.size(); i-- > 0;) {
-    defaults[i] = state;
+    defaults[i] = static_cast<std::uint8_t>(state);
     state = from[i][state];
   }
   return defaults;
 }
 
+// The text, a line break after the command that passes the line's length.
 class MmlText {
  public:
-  void command(std::string_view text) {
-    m_text += text;
+  // Room for the text of this many entries, most a few bytes each.
+  explicit MmlText(std::size_t entries) { m_text.reserve(16 + 5 * entries); }
+
+  // A command is the pieces appended to text() since the last end().
+  std::string& text() { return m_text; }
+  void end() {
     if (m_text.size() - m_lineStart >= LineLength) {
       m_text += '\n';
       m_lineStart = m_text.size();
@@ -81,41 +89,53 @@ class MmlText {
   std::size_t m_lineStart = 0;
 };
 
-std::string OctaveChange(int from, int to) {
-  if (to == from + 1) return ">";
-  if (to == from - 1) return "<";
-  return "o" + std::to_string(to);
+void AppendOctaveChange(std::string& text, int from, int to) {
+  if (to == from + 1) {
+    text += '>';
+  } else if (to == from - 1) {
+    text += '<';
+  } else {
+    text += 'o';
+    text += std::to_string(to);
+  }
 }
 
 }  // namespace
 
 ScoreFile WriteMml(std::span<const CodeNote> notes, const ScoreSettings& settings) {
-  std::vector<std::size_t> lengths;
+  // A length's state, 0-7, a byte an entry.
+  std::vector<std::uint8_t> lengths;
   lengths.reserve(notes.size());
-  for (const CodeNote& note : notes) lengths.push_back(LengthState(LengthSixteenths(note.lengthIndex)));
-  const std::vector<std::size_t> defaults = ShortestDefaults(lengths);
+  for (const CodeNote& note : notes)
+    lengths.push_back(static_cast<std::uint8_t>(LengthState(LengthSixteenths(note.lengthIndex))));
+  const std::vector<std::uint8_t> defaults = ShortestDefaults(lengths);
 
-  MmlText text;
-  if (ScoreTempo(settings) != DefaultTempo) text.command("t" + std::to_string(ScoreTempo(settings)));
+  MmlText text(notes.size());
+  std::string& out = text.text();
+  if (ScoreTempo(settings) != DefaultTempo) {
+    out += 't';
+    out += std::to_string(ScoreTempo(settings));
+    text.end();
+  }
   std::size_t defaultLength = DefaultLengthState;
   int octave = DefaultOctave;
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    std::string command;
     if (defaults[i] != defaultLength) {
       defaultLength = defaults[i];
-      command += "l" + std::string(LengthTexts[defaultLength]);
+      out += 'l';
+      out += LengthTexts[defaultLength];
     }
     const int pitch = ScorePitch(notes[i]);
     if (pitch < 0) {
-      command += 'r';
+      out += 'r';
     } else {
       const int noteOctave = pitch / 12 - 1;
-      if (noteOctave != octave) command += OctaveChange(octave, noteOctave);
+      if (noteOctave != octave) AppendOctaveChange(out, octave, noteOctave);
       octave = noteOctave;
-      command += NoteNames[static_cast<std::size_t>(pitch % 12)];
+      out += NoteNames[static_cast<std::size_t>(pitch % 12)];
     }
-    if (lengths[i] != defaultLength) command += LengthTexts[lengths[i]];
-    text.command(command);
+    if (lengths[i] != defaultLength) out += LengthTexts[lengths[i]];
+    text.end();
   }
   return ScoreFile{text.finished(), {}};
 }

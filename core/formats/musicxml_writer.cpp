@@ -164,6 +164,12 @@ ScoreFile WriteMusicXml(std::span<const CodeNote> notes, const ScoreSettings& se
   const ScoreBars laid = LayOutBars(notes);
   ScoreFile file;
   std::string& out = file.bytes;
+  // The size is known within a little from the notes and bars: a note
+  // takes under 480 bytes, a bar's lines under 64. Room for it at once, so
+  // a long score's text does not grow step by step.
+  std::size_t pieces = 0;
+  for (const auto& bar : laid.bars) pieces += bar.size();
+  out.reserve(4096 + 480 * pieces + 64 * laid.bars.size());
   out += Header;
   if (!settings.title.empty()) {
     const std::string title = Escaped(settings.title);
@@ -222,11 +228,14 @@ constexpr std::string_view Container =
     "  </rootfiles>\n"
     "</container>\n";
 
+// zlib's own default level, as zip tools use: the highest level takes
+// several times as long for a file a fifth smaller, of a score that is
+// small either way.
 bool AddEntry(zipFile zip, std::string_view name, std::string_view data, bool compressed) {
   zip_fileinfo info{};  // no date: the same score gives the same bytes
   const std::string entryName(name);
   if (zipOpenNewFileInZip(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, compressed ? Z_DEFLATED : 0,
-                          compressed ? Z_BEST_COMPRESSION : 0) != ZIP_OK)
+                          compressed ? Z_DEFAULT_COMPRESSION : 0) != ZIP_OK)
     return false;
   const bool written = zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
   return zipCloseFileInZip(zip) == ZIP_OK && written;

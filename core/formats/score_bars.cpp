@@ -9,10 +9,15 @@ namespace tonarik {
 
 ScoreBars LayOutBars(std::span<const CodeNote> notes) {
   ScoreBars laid;
+  // Room for the bars at once, and in each for the usual pieces of a bar,
+  // so a long melody's layout allocates once a bar, not once a piece.
+  std::size_t sixteenths = 0;
+  for (const CodeNote& note : notes) sixteenths += static_cast<std::size_t>(LengthSixteenths(note.lengthIndex));
+  laid.bars.reserve(sixteenths / SixteenthsPerBar + 1);
   int position = 0;  // in the current bar
   auto barHere = [&]() -> std::vector<ScorePiece>& {
     if (laid.bars.empty() || position == SixteenthsPerBar) {
-      laid.bars.emplace_back();
+      laid.bars.emplace_back().reserve(8);
       position = 0;
     }
     return laid.bars.back();

@@ -135,7 +135,8 @@ TEST(AbcReader, CountsWhatItSkips) {
   const TextMelodyReading reading = ReadAbc(Tune("{g}C {ag}D [CE] ? ? E", "Q:1/4=100\n") + "Q:1/4=90\n");
   ASSERT_TRUE(reading.has_value());
   EXPECT_EQ(reading->chordsReduced, 1);
-  EXPECT_EQ(reading->skippedCommands, 5);
+  // The grace notes are told by their own line, not among the skipped.
+  EXPECT_EQ(reading->skippedCommands, 2);
   EXPECT_EQ(reading->tempoBpm, 100);
   EXPECT_EQ(reading->warnings,
             (std::vector<std::u16string>{u"8行1列: 途中のテンポの変更は使わず、最初のテンポにしました",
@@ -176,16 +177,30 @@ struct ExampleTune {
 };
 
 constexpr ExampleTune ExampleTunes[] = {
-    {"/usr/share/doc/abcmidi/examples/araber.abc", 47},     {"/usr/share/doc/abcmidi/examples/boys.abc", 3},
-    {"/usr/share/doc/abcmidi/examples/demo.abc", 1},        {"/usr/share/doc/abcmidi/examples/demo.abc", 3},
-    {"/usr/share/doc/abcmidi/examples/demo.abc", 4},        {"/usr/share/doc/abcmidi/examples/demo.abc", 7},
-    {"/usr/share/doc/abcmidi/examples/demo.abc", 8},        {"/usr/share/doc/abcmidi/examples/detune.abc", 1},
-    {"/usr/share/doc/abcm2ps/examples/accordion.abc", 51},  {"/usr/share/doc/abcm2ps/examples/chinese.abc", 1},
-    {"/usr/share/doc/abcm2ps/examples/newfeatures.abc", 2}, {"/usr/share/doc/abcm2ps/examples/newfeatures.abc", 3},
-    {"/usr/share/doc/abcm2ps/examples/newfeatures.abc", 5}, {"/usr/share/doc/abcm2ps/examples/sample.abc", 3},
-    {"/usr/share/doc/abcm2ps/examples/sample.abc", 8},      {"/usr/share/doc/abcm2ps/examples/sample.abc", 11},
-    {"/usr/share/doc/abcm2ps/examples/sample2.abc", 3},     {"/usr/share/doc/abcm2ps/examples/sample5.abc", 1},
-    {"/usr/share/doc/abcm2ps/examples/voices.abc", 5},      {TONARIK_FIXTURES_DIR "/sakura.abc", 1},
+    {"/usr/share/doc/abcmidi/examples/araber.abc", 47},
+    {"/usr/share/doc/abcmidi/examples/boys.abc", 3},
+    {"/usr/share/doc/abcmidi/examples/demo.abc", 1},
+    {"/usr/share/doc/abcmidi/examples/demo.abc", 3},
+    {"/usr/share/doc/abcmidi/examples/demo.abc", 4},
+    {"/usr/share/doc/abcmidi/examples/demo.abc", 7},
+    {"/usr/share/doc/abcmidi/examples/demo.abc", 8},
+    {"/usr/share/doc/abcmidi/examples/detune.abc", 1},
+    {"/usr/share/doc/abcm2ps/examples/accordion.abc", 51},
+    {"/usr/share/doc/abcm2ps/examples/chinese.abc", 1},
+    {"/usr/share/doc/abcm2ps/examples/newfeatures.abc", 2},
+    {"/usr/share/doc/abcm2ps/examples/newfeatures.abc", 3},
+    {"/usr/share/doc/abcm2ps/examples/newfeatures.abc", 5},
+    {"/usr/share/doc/abcm2ps/examples/sample.abc", 3},
+    {"/usr/share/doc/abcm2ps/examples/sample.abc", 8},
+    {"/usr/share/doc/abcm2ps/examples/sample.abc", 11},
+    {"/usr/share/doc/abcm2ps/examples/sample2.abc", 3},
+    {"/usr/share/doc/abcm2ps/examples/sample5.abc", 1},
+    {"/usr/share/doc/abcm2ps/examples/voices.abc", 5},
+    {TONARIK_FIXTURES_DIR "/sakura.abc", 1},
+    {TONARIK_FIXTURES_DIR "/abc_parts.abc", 1},
+    {TONARIK_FIXTURES_DIR "/abc_parts.abc", 2},
+    {TONARIK_FIXTURES_DIR "/abc_parts.abc", 3},
+    {TONARIK_FIXTURES_DIR "/abc_parts.abc", 4},
 };
 
 TEST(AbcReader, FirstVoiceMatchesAbc2midi) {

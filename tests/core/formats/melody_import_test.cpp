@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -222,6 +223,36 @@ TEST(ImportMelody, TheSameTuneFromMidiMusicXmlAndAbc) {
   ASSERT_TRUE(fromAbc.has_value());
   EXPECT_EQ(fromAbc->notes, fromMidi->notes);
   EXPECT_EQ(fromAbc->tempoBpm, 80);
+}
+
+// A grace note is told once, by its own line, and not again among the
+// commands skipped.
+TEST(ImportMelody, GraceNotesAreToldOnce) {
+  struct Row {
+    MelodyFormat format;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {MelodyFormat::Abc, "X:1\nK:C\n{g}C {ag}D E|\n"},
+      {MelodyFormat::MusicXml,
+       "<score-partwise><part-list><score-part id=\"P1\"/></part-list><part id=\"P1\"><measure>"
+       "<attributes><divisions>1</divisions></attributes>"
+       "<note><grace/><pitch><step>G</step><octave>5</octave></pitch><voice>1</voice></note>"
+       "<note><grace/><pitch><step>A</step><octave>5</octave></pitch><voice>1</voice></note>"
+       "<note><grace/><pitch><step>G</step><octave>5</octave></pitch><voice>1</voice></note>"
+       "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration><voice>1</voice></note>"
+       "</measure></part></score-partwise>"},
+  };
+  for (const Row& row : rows) {
+#ifndef TONARIK_HAVE_EXPAT
+    if (row.format == MelodyFormat::MusicXml) continue;
+#endif
+    const auto melody = ImportMelody(row.text, row.format, TakeProposed);
+    ASSERT_TRUE(melody.has_value()) << row.text;
+    const std::vector<std::u16string> lines = ReportLines(melody->report);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), u"装飾音 3 個を読み飛ばしました"), 1) << row.text;
+    for (const std::u16string& line : lines) EXPECT_EQ(line.find(u"読み飛ばしたコマンド"), std::u16string::npos);
+  }
 }
 
 TEST(ImportMelody, PlaysAtTheFilesTempoRoundedAndHeldToTheRange) {

@@ -244,7 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BrokenZip", std::string("PK\x03\x04", 4) + "broken",
                     u"MusicXML の圧縮ファイル（.mxl）として開けません"},
         RefusalCase{"ZipWithoutScore", Fixture("no_score.mxl"), u"圧縮ファイルの中に MusicXML の楽譜がありません"},
-        RefusalCase{"ZipBomb", Fixture("bomb.mxl"), u"score.xml: ファイルが大きすぎます（16 MiB まで）"}),
+        RefusalCase{"ZipBomb", Fixture("bomb.mxl"), u"score.xml: ファイルが大きすぎます（16 MiB まで）"},
+        RefusalCase{"ContainerPastItsOwnLimit", Fixture("big_container.mxl"),
+                    u"META-INF/container.xml: ファイルが大きすぎます（1 MiB まで）"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #endif
