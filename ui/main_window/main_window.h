@@ -19,6 +19,7 @@
 //   OctUp / OctDn 1オクターブ上げる / 下げる            (編集)
 //   Roll ピアノロール  Gid 入力ガイド                  (表示)
 //   Ply 再生  Stp 停止  Tmp テンポ  Xpt 音声ファイルに書き出す  Sng 歌って入力
+//   Chk 電話機の演奏を確かめる                       (演奏)
 //   HlpInd 目次  Veri バージョン情報                 (Help)
 
 #include <QMainWindow>
@@ -134,6 +135,8 @@ class MainWindow : public QMainWindow {
   void showPianoRoll();
   void showTypingGuide();
   void singIn();
+  // 電話機の演奏を確かめる (main_window_verify_command.cpp).
+  void checkPhonePlaying();
 
  private:
   void connectActions();
