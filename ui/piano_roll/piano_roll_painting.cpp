@@ -1,6 +1,8 @@
 // Painting the piano roll: the grid of semitones and beats, the entries
 // with their key codes, the problems, the ruler and the keys.
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -36,6 +38,8 @@ const QColor RangeFill(24, 52, 128, 40);
 const QColor Ghost(24, 52, 128, 90);
 
 const QString RestLabel = QStringLiteral("休");
+// How far a problem's mark reaches beside its time, with its line's width.
+constexpr int ProblemMarkHalfWidth = 6;
 
 bool IsBlackKey(int semitone) {
   const int inOctave = semitone % 12;
@@ -63,20 +67,62 @@ QString KeyCodeOf(const CodeNote& note) {
 
 }  // namespace
 
-void PianoRollView::paintEvent(QPaintEvent*) {
-  QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), Background);
-  const std::int64_t firstTime = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(timeAt(KeysWidth))));
-  const std::int64_t lastTime = static_cast<std::int64_t>(std::ceil(timeAt(viewport()->width())));
-  paintGrid(painter, firstTime, lastTime);
-  paintEntries(painter, firstTime, lastTime);
-  paintProblems(painter, firstTime, lastTime);
-  paintRuler(painter, firstTime, lastTime);
-  paintKeys(painter);
+QFont PianoRollView::labelFont() const {
+  QFont font = viewport()->font();
+  font.setPointSizeF(std::max(6.0, font.pointSizeF() - 1.5));
+  return font;
 }
 
-void PianoRollView::paintGrid(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const {
-  const int right = viewport()->width();
+void PianoRollView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  // Only the times the region to paint reaches, and a margin for what is
+  // drawn beside its time (a problem's mark, a bar's number).
+  const QRect region = event->rect();
+  auto timeFrom = [&](int margin) {
+    return std::max<std::int64_t>(
+        0, static_cast<std::int64_t>(std::floor(timeAt(std::max(KeysWidth, region.left()) - margin))));
+  };
+  const std::int64_t lastTime =
+      static_cast<std::int64_t>(std::ceil(timeAt(std::min(viewport()->width(), region.right() + 1))));
+  paintGrid(painter);
+  paintEntries(painter, timeFrom(0), lastTime);
+  painter.setFont(labelFont());
+  paintProblems(painter, timeFrom(ProblemMarkHalfWidth), lastTime);
+  paintRuler(painter, timeFrom(painter.fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 3), lastTime);
+  paintKeysCached(painter);
+}
+
+void PianoRollView::paintGrid(QPainter& painter) const {
+  // The grid repeats every bar: drawn once for a size, zoom and height
+  // into a picture a bar wider than the view, and shown from the bar on
+  // the left edge.
+  const int barWidth = SixteenthsPerBar * columnWidth();
+  const QSize size(viewport()->width() + barWidth, viewport()->height());
+  const GridKey key{size, columnWidth(), verticalScrollBar()->value(), viewport()->devicePixelRatioF()};
+  if (m_gridCache.isNull() || !(key == m_gridKey)) {
+    m_gridCache = QPixmap(size * key.pixelRatio);
+    m_gridCache.setDevicePixelRatio(key.pixelRatio);
+    m_gridCache.fill(Background);
+    QPainter cache(&m_gridCache);
+    drawGrid(cache, size.width());
+    m_gridKey = key;
+  }
+  const std::int64_t firstBar = static_cast<std::int64_t>(std::floor(timeAt(KeysWidth))) / SixteenthsPerBar;
+  // The picture's left edge is that bar's start.
+  const int x = xOf(firstBar * SixteenthsPerBar);
+  painter.save();
+  painter.setClipRect(QRect(KeysWidth, 0, viewport()->width() - KeysWidth, viewport()->height()), Qt::IntersectClip);
+  painter.drawPixmap(x, 0, m_gridCache);
+  painter.restore();
+}
+
+void PianoRollView::drawGrid(QPainter& painter, int width) const {
+  // In the picture's coordinates: time 0 at KeysWidth.
+  const int right = width + KeysWidth;
+  painter.translate(-KeysWidth, 0);
+  const std::int64_t firstTime = 0;
+  const std::int64_t lastTime = width / columnWidth() + 1;
+  auto lineX = [&](std::int64_t time) { return KeysWidth + static_cast<int>(time * columnWidth()); };
   for (int semitone = 0; semitone < SemitoneCount; ++semitone) {
     const QRect row(KeysWidth, yOfRow(semitone), right - KeysWidth, RowHeight);
     painter.fillRect(row, BandColours[static_cast<std::size_t>(semitone / 12)]);
@@ -95,7 +141,7 @@ void PianoRollView::paintGrid(QPainter& painter, std::int64_t firstTime, std::in
     const bool bar = time % SixteenthsPerBar == 0;
     const bool beat = time % BeatSixteenths == 0;
     if (!bar && !beat && !everySixteenth) continue;
-    const int x = xOf(time);
+    const int x = lineX(time);
     lines[bar ? 2 : beat ? 1 : 0].append(QLine(x, top, x, bottom));
   }
   const std::array<QColor, 3> colours = {SixteenthLine, BeatLine, BarLine};
@@ -110,8 +156,7 @@ void PianoRollView::paintEntries(QPainter& painter, std::int64_t firstTime, std:
   const auto [selectedFirst, selectedLast] = m_document.selectedEntries();
   const int sounding = m_document.highlight(CodeDocument::Highlight::Sounding);
   const int guide = m_document.highlight(CodeDocument::Highlight::Guide);
-  QFont font = painter.font();
-  font.setPointSizeF(std::max(6.0, font.pointSizeF() - 1.5));
+  const QFont font = labelFont();
   painter.setFont(font);
   const QFontMetrics metrics(font);
 
@@ -200,6 +245,22 @@ void PianoRollView::paintRuler(QPainter& painter, std::int64_t firstTime, std::i
     painter.drawPolygon(marker, 3);
   }
   painter.setBrush(Qt::NoBrush);
+}
+
+void PianoRollView::paintKeysCached(QPainter& painter) const {
+  // The keys change only with the height and the vertical scroll.
+  const GridKey key{QSize(KeysWidth, viewport()->height()), 0, verticalScrollBar()->value(),
+                    viewport()->devicePixelRatioF()};
+  if (m_keysCache.isNull() || !(key == m_keysKey)) {
+    m_keysCache = QPixmap(key.size * key.pixelRatio);
+    m_keysCache.setDevicePixelRatio(key.pixelRatio);
+    m_keysCache.fill(Background);
+    QPainter cache(&m_keysCache);
+    cache.setFont(labelFont());
+    paintKeys(cache);
+    m_keysKey = key;
+  }
+  painter.drawPixmap(0, 0, m_keysCache);
 }
 
 void PianoRollView::paintKeys(QPainter& painter) const {
