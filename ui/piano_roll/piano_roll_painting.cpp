@@ -84,45 +84,17 @@ void PianoRollView::paintEvent(QPaintEvent* event) {
   };
   const std::int64_t lastTime =
       static_cast<std::int64_t>(std::ceil(timeAt(std::min(viewport()->width(), region.right() + 1))));
-  paintGrid(painter);
+  painter.fillRect(region, Background);
+  paintGrid(painter, timeFrom(0), lastTime);
   paintEntries(painter, timeFrom(0), lastTime);
   painter.setFont(labelFont());
   paintProblems(painter, timeFrom(ProblemMarkHalfWidth), lastTime);
   paintRuler(painter, timeFrom(painter.fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 3), lastTime);
-  paintKeysCached(painter);
+  paintKeys(painter);
 }
 
-void PianoRollView::paintGrid(QPainter& painter) const {
-  // The grid repeats every bar: drawn once for a size, zoom and height
-  // into a picture a bar wider than the view, and shown from the bar on
-  // the left edge.
-  const int barWidth = SixteenthsPerBar * columnWidth();
-  const QSize size(viewport()->width() + barWidth, viewport()->height());
-  const GridKey key{size, columnWidth(), verticalScrollBar()->value(), viewport()->devicePixelRatioF()};
-  if (m_gridCache.isNull() || !(key == m_gridKey)) {
-    m_gridCache = QPixmap(size * key.pixelRatio);
-    m_gridCache.setDevicePixelRatio(key.pixelRatio);
-    m_gridCache.fill(Background);
-    QPainter cache(&m_gridCache);
-    drawGrid(cache, size.width());
-    m_gridKey = key;
-  }
-  const std::int64_t firstBar = static_cast<std::int64_t>(std::floor(timeAt(KeysWidth))) / SixteenthsPerBar;
-  // The picture's left edge is that bar's start.
-  const int x = xOf(firstBar * SixteenthsPerBar);
-  painter.save();
-  painter.setClipRect(QRect(KeysWidth, 0, viewport()->width() - KeysWidth, viewport()->height()), Qt::IntersectClip);
-  painter.drawPixmap(x, 0, m_gridCache);
-  painter.restore();
-}
-
-void PianoRollView::drawGrid(QPainter& painter, int width) const {
-  // In the picture's coordinates: time 0 at KeysWidth.
-  const int right = width + KeysWidth;
-  painter.translate(-KeysWidth, 0);
-  const std::int64_t firstTime = 0;
-  const std::int64_t lastTime = width / columnWidth() + 1;
-  auto lineX = [&](std::int64_t time) { return KeysWidth + static_cast<int>(time * columnWidth()); };
+void PianoRollView::paintGrid(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const {
+  const int right = viewport()->width();
   for (int semitone = 0; semitone < SemitoneCount; ++semitone) {
     const QRect row(KeysWidth, yOfRow(semitone), right - KeysWidth, RowHeight);
     painter.fillRect(row, BandColours[static_cast<std::size_t>(semitone / 12)]);
@@ -141,7 +113,7 @@ void PianoRollView::drawGrid(QPainter& painter, int width) const {
     const bool bar = time % SixteenthsPerBar == 0;
     const bool beat = time % BeatSixteenths == 0;
     if (!bar && !beat && !everySixteenth) continue;
-    const int x = lineX(time);
+    const int x = xOf(time);
     lines[bar ? 2 : beat ? 1 : 0].append(QLine(x, top, x, bottom));
   }
   const std::array<QColor, 3> colours = {SixteenthLine, BeatLine, BarLine};
@@ -245,22 +217,6 @@ void PianoRollView::paintRuler(QPainter& painter, std::int64_t firstTime, std::i
     painter.drawPolygon(marker, 3);
   }
   painter.setBrush(Qt::NoBrush);
-}
-
-void PianoRollView::paintKeysCached(QPainter& painter) const {
-  // The keys change only with the height and the vertical scroll.
-  const GridKey key{QSize(KeysWidth, viewport()->height()), 0, verticalScrollBar()->value(),
-                    viewport()->devicePixelRatioF()};
-  if (m_keysCache.isNull() || !(key == m_keysKey)) {
-    m_keysCache = QPixmap(key.size * key.pixelRatio);
-    m_keysCache.setDevicePixelRatio(key.pixelRatio);
-    m_keysCache.fill(Background);
-    QPainter cache(&m_keysCache);
-    cache.setFont(labelFont());
-    paintKeys(cache);
-    m_keysKey = key;
-  }
-  painter.drawPixmap(0, 0, m_keysCache);
 }
 
 void PianoRollView::paintKeys(QPainter& painter) const {

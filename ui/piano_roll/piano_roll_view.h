@@ -7,7 +7,6 @@
 // its signals; the window that holds it makes them.
 
 #include <QAbstractScrollArea>
-#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <array>
@@ -96,13 +95,11 @@ class PianoRollView final : public QAbstractScrollArea {
 
   // The font of the notes' key codes, the ruler and the keys.
   QFont labelFont() const;
-  void paintGrid(QPainter& painter) const;
-  void drawGrid(QPainter& painter, int width) const;
+  void paintGrid(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const;
   void paintEntries(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const;
   void paintProblems(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const;
   void paintRuler(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const;
   void paintKeys(QPainter& painter) const;
-  void paintKeysCached(QPainter& painter) const;
 
   CodeDocument& m_document;
   RollLayout m_layout;
@@ -116,22 +113,9 @@ class PianoRollView final : public QAbstractScrollArea {
   QPoint m_dragPoint;
   int m_dragEntry = -1;
   std::pair<int, int> m_dragSelection{0, -1};
-
-  // The pictures of the grid and of the keys, and what each was drawn for.
-  struct GridKey {
-    QSize size;
-    int columnWidth = 0;
-    int scrollY = 0;
-    qreal pixelRatio = 1;
-    bool operator==(const GridKey&) const = default;
-  };
   // The times drawn as selected, and as sounding and at the guide.
   std::pair<std::int64_t, std::int64_t> m_shownSelection{0, -1};
   std::array<std::pair<std::int64_t, std::int64_t>, 2> m_shownHighlights{{{0, -1}, {0, -1}}};
-  mutable QPixmap m_gridCache;
-  mutable GridKey m_gridKey;
-  mutable QPixmap m_keysCache;
-  mutable GridKey m_keysKey;
 };
 
 }  // namespace tonarik
