@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "audio_file.h"
@@ -52,9 +50,7 @@ void Tune(tonarik::PitchTrackerSettings& tracker, tonarik::SegmenterSettings& se
 int main(int argc, char** argv) {
   int status = 0;
   for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto audio = tonarik::DecodeAudio(bytes);
+    const auto audio = tonarik::DecodeAudioFile(argv[i]);
     if (!audio) {
       std::fprintf(stderr, "%s: %s\n", argv[i], audio.error().c_str());
       status = 1;

@@ -153,6 +153,11 @@ bool InputStream::readInto(std::string& bytes) {
   return got != 0 && !m_failure;
 }
 
+void InputStream::limitTo(std::uintmax_t maxBytes) {
+  m_maxBytes = maxBytes;
+  if (!m_failure && (m_expectedSize > maxBytes || m_read > maxBytes)) m_failure = TooLarge(maxBytes);
+}
+
 EncodingChoice CodeTextEncoding(std::string_view bytes, std::optional<InputEncoding> encoding) {
   if (!encoding) return ChooseTextEncoding(bytes);
   // As asked, with that encoding's own byte-order mark left out.

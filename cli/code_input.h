@@ -32,6 +32,9 @@ class InputStream {
 
   // Appends the next block to `bytes`; false at the end or on a failure.
   bool readInto(std::string& bytes);
+  // From now on at most `maxBytes` in all: a failure when the file is
+  // already known to be larger, or more has been read.
+  void limitTo(std::uintmax_t maxBytes);
   // Why it could not be opened or read, or was too large.
   const std::optional<std::string>& failure() const { return m_failure; }
   // A regular file's size when it was opened, else 0.

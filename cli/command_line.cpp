@@ -40,7 +40,8 @@ std::string Description() {
          "書き出せる形式: " +
          OutputKindsText() +
          "\n"
-         "終了状態: 0 成功、1 --check が問題を見つけた、2 使い方の誤りか、読めない・書けないファイル"
+         "終了状態: 0 成功、1 --check が問題を見つけたか --verify で違いがあった、2 "
+         "使い方の誤りか、読めない・書けないファイル"
          "（入力が二つ以上なら一番悪いもの）。\n"
          "--notes、--keys、--check、--code、--list、-o、-O のどれかを一つ以上選びます。";
 }
@@ -130,6 +131,11 @@ void AddListingOptions(CLI::App& app, ConvertOptions& options) {
   app.add_flag("--list", options.list,
                "MIDI ファイルのトラック、MusicXML と MML のパート、ABC の曲を一行に一つ（番号、名前、楽器、音符の数、"
                "音域）出力します。既定で読むものに * を付けます");
+  app.add_flag(
+      "--verify", options.verify,
+      "RECORDING CODE の二つを取り、電話機が CODE を演奏した録音と比べて、違いを一つずつ"
+      "「音符の番号<TAB>行:列<TAB>説明」の形で出力し、最後の行に「一致しました（N 音符）」か"
+      "「違いが K か所あります」を書きます。一致すれば終了状態 0、違えば 1。推定した電話機のテンポは標準エラーに");
 }
 
 // What is written as a file: where, in which kind, under which title.
@@ -231,6 +237,11 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
 }
 
 std::optional<std::string> CombinationError(const ConvertOptions& options) {
+  if (options.verify) {
+    if (options.inputs.size() != 2) return "--verify には録音とコードファイルの二つを指定してください";
+    if (options.hasAction() || options.list) return "--verify はほかの出力と一緒には使えません";
+    return std::nullopt;
+  }
   if (!options.hasAction())
     return "出力が選ばれていません: --notes、--keys、--check、--code、--list、-o、-O のどれかを付けてください";
   if (options.output && options.outputDir) return "-o と -O は一緒に使えません";

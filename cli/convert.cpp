@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -258,7 +259,11 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
   TellOfLeftOldContents(options, err);
 
   const std::string name = InputName(options.input);
-  InputStream stream(options.input, InputByteLimit(options));
+  // A file whose name tells its format is refused at once when too large;
+  // any other once its first block has told it.
+  const std::optional<InputFormat> named = NamedInputFormat(options);
+  InputStream stream(options.input,
+                     named ? InputByteLimit(options, *named) : std::numeric_limits<std::uintmax_t>::max());
   // The first block tells the format and holds any byte-order mark.
   std::string bytes;
   stream.readInto(bytes);
@@ -267,15 +272,22 @@ int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& e
     return Failure;
   }
   const Expected<InputFormat, std::u16string> format = InputFormatOf(options, bytes);
+  // A file that no reader takes is too large first, as for a code file.
+  stream.limitTo(InputByteLimit(options, format ? *format : CodeInput));
+  if (stream.failure()) {
+    ReportFailure(err, name, *stream.failure());
+    return Failure;
+  }
   if (!format) {
     ReportFailure(err, name, ToUtf8(format.error()));
     return Failure;
   }
   // A code in a given encoding into a code file of another name is read a
-  // block at a time as it is written; anything else is read whole first.
+  // block at a time as it is written, a recording in a file as it is
+  // analysed; anything else is read whole first.
   const bool streamsInput = StreamsCodeFile(options) && options.inputEncoding &&
                             !SameFile(options.input, *options.output) && format->isCode();
-  if (!streamsInput && !ReadTheRest(stream, bytes)) {
+  if (!streamsInput && !RecordingReadFromFile(options, *format) && !ReadTheRest(stream, bytes)) {
     ReportFailure(err, name, *stream.failure());
     return Failure;
   }

@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "convert.h"
 #include "system_error_text.h"
+#include "verify_command.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ bool AsksForVersionAlone(int argc, char** argv) { return argc == 2 && std::strin
 
 int Run(const tonarik::cli::ConvertOptions& options) {
   try {
+    if (options.verify) return tonarik::cli::RunVerify(options, std::cout, std::cerr);
     return tonarik::cli::RunConvertAll(options, std::cout, std::cerr);
   } catch (const std::exception& error) {
     // Memory running out while reading or writing, in any step.

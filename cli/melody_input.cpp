@@ -2,6 +2,9 @@
 #include "melody_input.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 #include <utility>
 
 #include "code_input.h"
@@ -37,12 +40,31 @@ MelodyChooser ChooserOf(const ConvertOptions& options) {
   };
 }
 
+// The melody of the input: a recording in a file decoded from it, anything
+// else from its bytes.
+Expected<ImportedMelody, ImportFailure> ImportOf(const ConvertOptions& options, MelodyFormat format,
+                                                 const std::string& bytes, const ImportChoices& choices) {
+  if (RecordingReadFromFile(options, InputFormat{format})) return ImportRecordingFile(options.input, choices);
+  return ImportMelody(bytes, format, choices);
+}
+
 }  // namespace
 
-std::uintmax_t InputByteLimit(const ConvertOptions& options) {
-  const bool recording = options.from ? options.from->melody == MelodyFormat::Recording
-                                      : MelodyFormatOfFileName(options.input) == MelodyFormat::Recording;
-  return recording ? MaxRecordingFileBytes : MaxInputBytes;
+bool RecordingReadFromFile(const ConvertOptions& options, InputFormat format) {
+  std::error_code error;
+  return format.melody == MelodyFormat::Recording && options.input != StandardStream &&
+         std::filesystem::is_regular_file(options.input, error);
+}
+
+std::optional<InputFormat> NamedInputFormat(const ConvertOptions& options) {
+  if (options.from) return *options.from;
+  if (const std::optional<MelodyFormat> named = MelodyFormatOfFileName(options.input)) return InputFormat{named};
+  return std::nullopt;
+}
+
+std::uintmax_t InputByteLimit(const ConvertOptions& options, InputFormat format) {
+  if (RecordingReadFromFile(options, format)) return std::numeric_limits<std::uintmax_t>::max();
+  return format.melody == MelodyFormat::Recording ? MaxRecordingFileBytes : MaxInputBytes;
 }
 
 Expected<InputFormat, std::u16string> InputFormatOf(const ConvertOptions& options, std::string_view bytes) {
@@ -77,8 +99,7 @@ std::optional<ImportedMelody> ImportInputMelody(const ConvertOptions& options, M
         if (choice.number == *number) taken = ChoiceTakenLine(choices.kind, choice);
     return number;
   };
-  Expected<ImportedMelody, ImportFailure> melody =
-      ImportMelody(bytes, format, ImportChoices{chooseAndSay, recording, {}});
+  Expected<ImportedMelody, ImportFailure> melody = ImportOf(options, format, bytes, {chooseAndSay, recording, {}});
   if (!melody) {
     const ImportFailure& failure = melody.error();
     if (!failure.textPlace) return fail(ToUtf8(failure.message));
@@ -104,7 +125,7 @@ bool ListInputChoices(const ConvertOptions& options, InputFormat format, const s
     listed = MelodyChoices{choices.kind, choices.choices, choices.proposed, {}};
     return Unexpected(ImportFailure{{}, {}, {}, true});
   };
-  const Expected<ImportedMelody, ImportFailure> melody = ImportMelody(bytes, *format.melody, list);
+  const Expected<ImportedMelody, ImportFailure> melody = ImportOf(options, *format.melody, bytes, {list, {}, {}});
   if (listed) {
     bool any = false;
     for (const MelodyChoice& choice : listed->choices)

@@ -14,16 +14,26 @@
 
 namespace tonarik::cli {
 
-// The most bytes read of the input: a recording's (by --from or the
-// extension) is bounded by its ten minutes rather than its size.
-std::uintmax_t InputByteLimit(const ConvertOptions& options);
+// The format --from or the input's extension names, if any.
+std::optional<InputFormat> NamedInputFormat(const ConvertOptions& options);
+
+// The most bytes read of an input of `format`: none for a recording in a
+// regular file, which is decoded from it and bounded by its ten minutes;
+// MaxRecordingFileBytes for one read whole.
+std::uintmax_t InputByteLimit(const ConvertOptions& options, InputFormat format);
+
+// Whether the input is a recording in a regular file, which is then decoded
+// from the file as it is analysed: only its first block is read before, for
+// its format. A recording from standard input or a FIFO is read whole.
+bool RecordingReadFromFile(const ConvertOptions& options, InputFormat format);
 
 // --from when given, else as the window takes a file (InputFormatOf: by the
 // extension, else by the bytes). Else, or when bytes given as code are no
 // code, the one line that says what the input seems to be.
 Expected<InputFormat, std::u16string> InputFormatOf(const ConvertOptions& options, std::string_view bytes);
 
-// The melody in `bytes`, read from `options.input`, with the fitting's report on `err` line by
+// The melody in `bytes` (the first block alone of a recording
+// RecordingReadFromFile reads from its file), read from `options.input`, with the fitting's report on `err` line by
 // line as "NAME: line". Nothing when it cannot be read; the reason is then
 // on `err`, as "NAME:LINE:COLUMN: message" for a text melody and
 // "tonarik-convert: NAME: reason" otherwise.

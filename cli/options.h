@@ -25,6 +25,7 @@ struct ConvertOptions {
   bool check = false;
   bool code = false;
   bool list = false;                      // --list: the tracks, parts or tunes of a melody file
+  bool verify = false;                    // --verify: a recording of the phone and the code it plays
   std::optional<std::string> output;      // -o FILE, "-" for standard output
   std::optional<std::string> outputDir;   // -O DIR: each input's output there, under its own name
   std::optional<std::string> to;          // --to NAME: the output's kind, else by -o's extension

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio_file.h"
+#include "cancel_token.h"
 
 #if defined(_WIN32)
 #define TONARIK_AUDIO_CODEC_EXPORT __declspec(dllexport)
@@ -26,7 +27,12 @@ struct AudioCodec {
   // may run on C++ runtimes of their own (cli/CMakeLists.txt).
   Expected<Done, std::string> (*encode)(int fd, const std::vector<CodeNote>& melody, const ToneSettings& tone,
                                         AudioFileFormat format, const ExportProgress& progress) noexcept;
-  Expected<MonoAudio, std::string> (*decode)(std::string_view bytes) noexcept;
+  // A recording decoded block by block as DecodeAudio says, from its bytes
+  // or from `fd`, a file open for reading, read through from its start. A
+  // stop asked of `cancel` (looked at every block) fails with
+  // AnalysisCancelled.
+  Expected<MonoAudio, std::string> (*decode)(std::string_view bytes, const CancelCheck& cancel) noexcept;
+  Expected<MonoAudio, std::string> (*decodeFile)(int fd, const CancelCheck& cancel) noexcept;
 };
 
 // The module's codec, loaded once; or why there is none (a build without

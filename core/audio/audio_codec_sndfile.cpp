@@ -123,6 +123,68 @@ sf_count_t ViewWrite(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t ViewTell(void* user) { return ViewOf(user).position; }
 
+// A recording's file as libsndfile reads it: through a buffer of its own,
+// with the place kept here, since libsndfile asks where it is at nearly
+// every read (thousands of lseek calls a minute of FLAC otherwise).
+struct BufferedFile {
+  int fd;
+  sf_count_t size = 0;
+  sf_count_t position = 0;
+  sf_count_t bufferStart = 0;  // the file's offset of buffer's first byte
+  std::vector<char> buffer{};
+  int error = 0;  // the first system error, for the message
+};
+constexpr std::size_t ReadBufferBytes = std::size_t{64} * 1024;
+
+BufferedFile& BufferedOf(void* user) { return *static_cast<BufferedFile*>(user); }
+
+sf_count_t BufferedLength(void* user) { return BufferedOf(user).size; }
+
+sf_count_t BufferedSeek(sf_count_t offset, int whence, void* user) {
+  BufferedFile& file = BufferedOf(user);
+  sf_count_t base = 0;
+  if (whence == SEEK_CUR) base = file.position;
+  if (whence == SEEK_END) base = file.size;
+  if (base + offset < 0) return -1;
+  file.position = base + offset;
+  return file.position;
+}
+
+sf_count_t BufferedTell(void* user) { return BufferedOf(user).position; }
+
+// The buffer filled from the place read next; false at the end or on an error.
+bool Refill(BufferedFile& file) {
+  file.buffer.resize(ReadBufferBytes);
+  file.bufferStart = file.position;
+  for (;;) {
+    const auto got = ::lseek(file.fd, static_cast<off_t>(file.position), SEEK_SET) < 0
+                         ? -1
+                         : ::read(file.fd, file.buffer.data(), ReadBufferBytes);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && !file.error) file.error = errno;
+    file.buffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return got > 0;
+  }
+}
+
+sf_count_t BufferedRead(void* out, sf_count_t count, void* user) {
+  BufferedFile& file = BufferedOf(user);
+  char* to = static_cast<char*>(out);
+  sf_count_t done = 0;
+  while (done < count) {
+    const sf_count_t end = file.bufferStart + static_cast<sf_count_t>(file.buffer.size());
+    if (file.position < file.bufferStart || file.position >= end) {
+      if (!Refill(file)) break;
+      continue;
+    }
+    const sf_count_t piece = std::min(count - done, end - file.position);
+    std::memcpy(to + done, file.buffer.data() + (file.position - file.bufferStart), static_cast<std::size_t>(piece));
+    done += piece;
+    file.position += piece;
+  }
+  return done;
+}
+
 std::string SndfileReason(SNDFILE* file) {
   const char* reason = sf_strerror(file);
   return reason ? reason : "";
@@ -205,12 +267,14 @@ std::size_t ExpectedSamples(const SF_INFO& info, int outputRate) {
   return static_cast<std::size_t>(seconds * outputRate) + static_cast<std::size_t>(outputRate);
 }
 
-Expected<MonoAudio, std::string> Decode(std::string_view bytes) {
-  const auto fail = [](const std::string& reason) { return Unexpected("音声ファイルとして読めません: " + reason); };
-  BytesView view{bytes, 0};
-  SF_VIRTUAL_IO io{ViewLength, ViewSeek, ViewRead, ViewWrite, ViewTell};
+constexpr std::string_view CannotRead = "音声ファイルとして読めません: ";
+
+// The recording that libsndfile reads through `io` (over `source`), mixed
+// and brought to the analysis rate block by block as it is decoded.
+Expected<MonoAudio, std::string> Decode(SF_VIRTUAL_IO& io, void* source, const CancelCheck& cancel) {
+  const auto fail = [](const std::string& reason) { return Unexpected(std::string(CannotRead) + reason); };
   SF_INFO info{};
-  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &view);
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, source);
   if (!file) return fail(ReasonOfReading(nullptr));
   struct Closer {
     SNDFILE* file;
@@ -231,7 +295,9 @@ Expected<MonoAudio, std::string> Decode(std::string_view bytes) {
   std::vector<float> block(BlockSamples * static_cast<std::size_t>(info.channels));
   // The frame count in a header may be an estimate (MP3) or a lie: the
   // length is checked on what is read as well.
+  // A block is at most a few milliseconds of decoding, so a stop is seen at once.
   while (true) {
+    if (cancel.stopRequested()) return Unexpected(std::string(AnalysisCancelled));
     const sf_count_t read = sf_readf_float(file, block.data(), static_cast<sf_count_t>(BlockSamples));
     if (read <= 0) break;
     reducer.push(std::span<const float>(block).first(static_cast<std::size_t>(read) * info.channels), audio.samples);
@@ -259,15 +325,32 @@ Expected<Done, std::string> EncodeCaught(int fd, const std::vector<CodeNote>& me
   }
 }
 
-Expected<MonoAudio, std::string> DecodeCaught(std::string_view bytes) noexcept {
+Expected<MonoAudio, std::string> DecodeBytes(std::string_view bytes, const CancelCheck& cancel) noexcept {
   try {
-    return Decode(bytes);
+    BytesView view{bytes, 0};
+    SF_VIRTUAL_IO io{ViewLength, ViewSeek, ViewRead, ViewWrite, ViewTell};
+    return Decode(io, &view, cancel);
   } catch (const std::exception&) {
     return Unexpected(std::string(OutOfMemory));
   }
 }
 
-const AudioCodec Codec{OpusSampleRate, EncodeCaught, DecodeCaught};
+// Through the virtual I/O on the descriptor rather than sf_open_fd, so that
+// a failed read says why in the system's words.
+Expected<MonoAudio, std::string> DecodeDescriptor(int fd, const CancelCheck& cancel) noexcept {
+  try {
+    DescriptorFile descriptor{fd};
+    BufferedFile file{fd, DescriptorLength(&descriptor)};
+    SF_VIRTUAL_IO io{BufferedLength, BufferedSeek, BufferedRead, ViewWrite, BufferedTell};
+    Expected<MonoAudio, std::string> audio = Decode(io, &file, cancel);
+    if (file.error) return Unexpected(std::string(CannotRead) + SystemErrorText(file.error));
+    return audio;
+  } catch (const std::exception&) {
+    return Unexpected(std::string(OutOfMemory));
+  }
+}
+
+const AudioCodec Codec{OpusSampleRate, EncodeCaught, DecodeBytes, DecodeDescriptor};
 
 }  // namespace
 }  // namespace tonarik

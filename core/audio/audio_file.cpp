@@ -8,6 +8,16 @@
 #include <cstring>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "atomic_file_writer.h"
 #include "audio_codec.h"
 #include "system_error_text.h"
@@ -21,6 +31,55 @@ constexpr std::string_view CannotMake = "音声ファイルを作れませんで
 // first 8 in 32 bits, 36 of them before the samples.
 constexpr std::int64_t BytesPerSample = 2;
 constexpr std::int64_t MaxWavDataBytes = std::int64_t{0xFFFFFFFF} - 36;
+
+// A recording's file, open for reading; or why not, in Japanese: the
+// system's reason, or it is no regular file (a FIFO would never end). Its
+// size is no bound: it is read a block at a time, up to ten minutes.
+class RecordingFile {
+ public:
+  explicit RecordingFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    m_fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+    if (m_fd < 0) {
+      m_failure = SystemErrorText(errno);
+      return;
+    }
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0) {
+      m_failure = SystemErrorText(errno);
+    } else if ((status.st_mode & S_IFMT) == S_IFDIR) {
+      m_failure = "フォルダーです";
+    } else if ((status.st_mode & S_IFMT) != S_IFREG) {
+      m_failure = "通常のファイルではありません";
+    }
+  }
+  ~RecordingFile() {
+#ifdef _WIN32
+    if (m_fd >= 0) ::_close(m_fd);
+#else
+    if (m_fd >= 0) ::close(m_fd);
+#endif
+  }
+  RecordingFile(const RecordingFile&) = delete;
+  RecordingFile& operator=(const RecordingFile&) = delete;
+
+  int fd() const { return m_fd; }
+  const std::string& failure() const { return m_failure; }
+
+ private:
+  int m_fd = -1;
+  std::string m_failure;
+};
+
+Expected<const AudioCodec*, std::string> RecordingCodec() {
+#ifndef TONARIK_HAVE_SNDFILE
+  return Unexpected(std::string("この版は音声ファイルを読めません（audio input not available in this build）"));
+#endif
+  return LoadAudioCodec();
+}
 
 }  // namespace
 
@@ -69,13 +128,18 @@ Expected<Done, std::string> WriteAudioFile(const std::filesystem::path& path, st
   return ReplaceWholeFileWith(path, *writer);
 }
 
-Expected<MonoAudio, std::string> DecodeAudio(std::string_view bytes) {
-#ifndef TONARIK_HAVE_SNDFILE
-  return Unexpected(std::string("この版は音声ファイルを読めません（audio input not available in this build）"));
-#endif
-  const Expected<const AudioCodec*, std::string> codec = LoadAudioCodec();
+Expected<MonoAudio, std::string> DecodeAudio(std::string_view bytes, const CancelCheck& cancel) {
+  const Expected<const AudioCodec*, std::string> codec = RecordingCodec();
   if (!codec) return Unexpected(codec.error());
-  return (*codec)->decode(bytes);
+  return (*codec)->decode(bytes, cancel);
+}
+
+Expected<MonoAudio, std::string> DecodeAudioFile(const std::filesystem::path& path, const CancelCheck& cancel) {
+  const Expected<const AudioCodec*, std::string> codec = RecordingCodec();
+  if (!codec) return Unexpected(codec.error());
+  const RecordingFile file(path);
+  if (!file.failure().empty()) return Unexpected(file.failure());
+  return (*codec)->decodeFile(file.fd(), cancel);
 }
 
 }  // namespace tonarik

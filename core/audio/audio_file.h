@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "atomic_file_writer.h"
+#include "cancel_token.h"
 #include "code_note.h"
 #include "expected.h"
 #include "file_formats.h"
@@ -63,12 +64,23 @@ struct MonoAudio {
 // the analysis of a longer one would keep a user waiting).
 inline constexpr double LongestRecordingSeconds = 600;
 inline constexpr std::string_view RecordingTooLong = "録音が長すぎます（10 分まで）";
+// The largest audio file read whole (the tool's standard input): ten
+// minutes even of 96 kHz 24-bit stereo. One decoded from its file is bounded
+// by its ten minutes alone.
+inline constexpr std::uintmax_t MaxRecordingFileBytes = std::uintmax_t{512} * 1024 * 1024;
+inline constexpr std::string_view AnalysisCancelled = "録音の解析をキャンセルしました";
 
 // Any file libsndfile reads (WAV, FLAC, Ogg Vorbis and Opus, MP3 …), of any
 // channel count (mixed to one) and rate (brought down to the analysis's);
 // the reason in Japanese (UTF-8) when it is none, longer than ten minutes,
 // or the build has no libsndfile. A file that breaks off after some sound
-// (a truncated download) gives that sound, marked cutShort.
-Expected<MonoAudio, std::string> DecodeAudio(std::string_view bytes);
+// (a truncated download) gives that sound, marked cutShort. A stop asked of
+// `cancel` fails with AnalysisCancelled within a block of decoding.
+Expected<MonoAudio, std::string> DecodeAudio(std::string_view bytes, const CancelCheck& cancel = {});
+
+// The same, read from the file at `path` block by block as it is decoded,
+// so that memory follows the analysis rate and not the file's size; a file
+// that cannot be opened says why in the system's words.
+Expected<MonoAudio, std::string> DecodeAudioFile(const std::filesystem::path& path, const CancelCheck& cancel = {});
 
 }  // namespace tonarik

@@ -26,10 +26,6 @@ struct RecordingAnalysis {
   bool operator==(const RecordingAnalysis&) const = default;
 };
 
-// The largest audio file read: ten minutes even of 96 kHz 24-bit stereo.
-inline constexpr std::uintmax_t MaxRecordingFileBytes = std::uintmax_t{512} * 1024 * 1024;
-
-inline constexpr std::string_view AnalysisCancelled = "録音の解析をキャンセルしました";
 // The warning of an analysis whose tempo was estimated.
 inline constexpr std::u16string_view TempoEstimatedWarning = u"テンポは録音の音の出だしから推定しました";
 // The warning of an analysis of a recording marked MonoAudio::cutShort.

@@ -155,9 +155,32 @@ ProgressCallback ProgressWithCancel(const ProgressCallback& progress, CancelChec
   return [progress, cancel](double done) { return !cancel.stopRequested() && (!progress || progress(done)); };
 }
 
+// A decoded recording analysed, the one way of a recording from its bytes
+// and from its file.
+VoiceReading AnalysedVoice(const Expected<MonoAudio, std::string>& audio, const ImportChoices& choices) {
+  if (!audio) return RecordingVoice(Unexpected(audio.error()));
+  return RecordingVoice(AnalyseRecording(*audio, choices.recording.tempoBpm,
+                                         ProgressWithCancel(choices.recording.progress, choices.cancel)));
+}
+
 VoiceReading ReadRecordingVoice(std::string_view bytes, const ImportChoices& choices) {
-  return RecordingVoice(ReadRecordedMelody(bytes, choices.recording.tempoBpm,
-                                           ProgressWithCancel(choices.recording.progress, choices.cancel)));
+  return AnalysedVoice(DecodeAudio(bytes, choices.cancel), choices);
+}
+
+// The voice `read` gives, fitted; a stop or a failure of memory as the
+// import's failure.
+template <typename Read>
+Expected<ImportedMelody, ImportFailure> FittedReading(const Read& read) {
+  try {
+    VoiceReading voice = read();
+    if (!voice) return Unexpected(std::move(voice.error()));
+    return Fitted(*voice);
+  } catch (const WorkCancelled&) {
+    return Unexpected(ImportFailure{{}, {}, {}, true});
+  } catch (const std::exception& error) {
+    // No converter for code page 932 on this system, or no memory left.
+    return Unexpected(ImportFailure{FromUtf8(ExceptionText(error)).text, {}, {}, false});
+  }
 }
 
 // A reader that asks only for a choice among several.
@@ -185,18 +208,16 @@ constexpr std::array<MelodyReader, 6> MelodyReaders = {{
 
 Expected<ImportedMelody, ImportFailure> ImportMelody(std::string_view bytes, MelodyFormat format,
                                                      const ImportChoices& choices) {
-  VoiceReading voice = Unexpected(ImportFailure{u"読めない形式です", {}, {}, false});
-  try {
+  return FittedReading([&]() -> VoiceReading {
     for (const MelodyReader& reader : MelodyReaders)
-      if (reader.format == format) voice = reader.read(bytes, choices);
-  } catch (const WorkCancelled&) {
-    return Unexpected(ImportFailure{{}, {}, {}, true});
-  } catch (const std::exception& error) {
-    // No converter for code page 932 on this system, or no memory left.
-    return Unexpected(ImportFailure{FromUtf8(ExceptionText(error)).text, {}, {}, false});
-  }
-  if (!voice) return Unexpected(std::move(voice.error()));
-  return Fitted(*voice);
+      if (reader.format == format) return reader.read(bytes, choices);
+    return Unexpected(ImportFailure{u"読めない形式です", {}, {}, false});
+  });
+}
+
+Expected<ImportedMelody, ImportFailure> ImportRecordingFile(const std::filesystem::path& path,
+                                                            const ImportChoices& choices) {
+  return FittedReading([&] { return AnalysedVoice(DecodeAudioFile(path, choices.cancel), choices); });
 }
 
 Expected<ImportedMelody, ImportFailure> ImportRecording(const MonoAudio& audio, const RecordingChoices& choices) {

@@ -4,6 +4,7 @@
 // the phone. The callers keep only how they ask and how they show.
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -105,6 +106,13 @@ inline Expected<ImportedMelody, ImportFailure> ImportMelody(std::string_view byt
                                                             const MelodyChooser& choose) {
   return ImportMelody(bytes, format, ImportChoices{choose, {}, {}});
 }
+
+// The recording in the file at `path`, decoded block by block as it is read
+// and never held whole, through the same analysis and fitting as a
+// recording's bytes given to ImportMelody. The window and the tool read a
+// recording so whenever they have its file; `choices.choose` is not asked.
+Expected<ImportedMelody, ImportFailure> ImportRecordingFile(const std::filesystem::path& path,
+                                                            const ImportChoices& choices);
 
 // A recording made in the program (歌って入力), through the same analysis
 // and fitting as a recording read from a file.

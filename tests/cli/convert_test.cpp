@@ -128,6 +128,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ToolRun,
     ::testing::Values(
         ToolCase{"Notes", "", "--notes good.txt", "", 0, WorkedExampleNotes, ""},
+        // The phone's playing checked: rendered by the tool at a phone's own tempo.
+        ToolCase{"VerifyMatch", "'" TONARIK_CONVERT "' good.txt -o phone.wav --tempo 150",
+                 "--verify phone.wav good.txt", "", 0, "一致しました（4 音符）\n",
+                 "tonarik-convert: phone.wav: 電話機のテンポは約 150（1 分間の四分音符の数）と推定しました\n"},
+        ToolCase{"VerifySlip",
+                 "printf '1\\n→1 *×2 3×3 * 4×6 *×3' >slip.txt && '" TONARIK_CONVERT
+                 "' --input-encoding utf-8 slip.txt -o phone.wav --tempo 96",
+                 "--verify phone.wav good.txt", "", 1,
+                 "3\t1:15\t3×2 のところを 3×3 と押したようです\n違いが 1 か所あります\n",
+                 "tonarik-convert: phone.wav: 電話機のテンポは約 9"},
+        ToolCase{"VerifySilence", "sox -n -r 8000 -c 1 quiet.wav trim 0 2", "--verify quiet.wav good.txt", "", 1,
+                 "録音に旋律が聞こえません（無音か雑音だけです）\n", ""},
+        ToolCase{"VerifyNoRecording", "", "--verify none.wav good.txt", "", 2, "", "tonarik-convert: none.wav: "},
+        ToolCase{"VerifyOneInput", "", "--verify good.txt", "", 2, "",
+                 "tonarik-convert: 使い方の誤り: --verify には録音とコードファイルの二つを指定してください"},
         // The tracks with notes, the proposed one marked, ranges by the
         // phone's registers where they lie within them.
         ToolCase{"ListTracks", "cp '" TONARIK_FIXTURES_DIR "/midi/openmsx_chuggachugga.mid' song.mid",
@@ -660,7 +675,7 @@ TEST(ToolHelp, IsJapaneseAndNamesEveryOption) {
   EXPECT_EQ(run.err, "");
   for (const char* piece :
        {"使い方: tonarik-convert", "--notes", "--check", "--code", "--list", "-o,--output", "--input-encoding",
-        "--version", "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title",
+        "--version", "終了状態", "--tempo", "--wave", "-O,--output-dir", "--to", "--title", "--verify",
         "読める形式: コード（.txt ほか）、MIDI（.mid .midi）、MML（.mml）、RTTTL（.rtttl）",
         "書き出せる形式: コード（.txt）、MIDI（.mid .midi）、MusicXML（.musicxml .xml）", "iMelody（.imy）",
         "ABC（.abc）", "MP3（.mp3）",

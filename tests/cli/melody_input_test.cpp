@@ -11,6 +11,7 @@
 #include "audio_file.h"
 #include "convert.h"
 #include "entry_composer.h"
+#include "large_recording.h"
 #include "note_composer.h"
 #include "options.h"
 #include "utf8.h"
@@ -112,6 +113,9 @@ TEST(ConvertRecording, ReadsTheTuneAndReportsTheTempo) {
        ": テンポは録音の音の出だしから推定しました\n"},
       {"ByFrom", "hummed.take", Tune, InputFormat{MelodyFormat::Recording}, 100, Success, true,
        ": 読み込んだ音符: 7\n"},
+      {"ByItsStart", "hummed-take", Tune, std::nullopt, 100, Success, true, ": 読み込んだ音符: 7\n"},
+      {"OggVorbis", "hummed.ogg", Tune, std::nullopt, 100, Success, true, ": 読み込んだ音符: 7\n"},
+      {"Mp3", "hummed.mp3", Tune, std::nullopt, 100, Success, true, ": 読み込んだ音符: 7\n"},
       {"Silence",
        "quiet.wav",
        {{7, 0, 0, 4}},
@@ -127,7 +131,7 @@ TEST(ConvertRecording, ReadsTheTuneAndReportsTheTempo) {
     ToneSettings tone;
     tone.tempoBpm = 100;
     tone.waveform = Waveform::Triangle;
-    const AudioFileFormat format = row.fileName.ends_with(".flac") ? AudioFileFormat::Flac : AudioFileFormat::Wav;
+    const AudioFileFormat format = AudioFormatOfPath(row.fileName).value_or(AudioFileFormat::Wav);
     const auto written = WriteAudioFile(path, row.notes, tone, format);
 #ifdef TONARIK_HAVE_SNDFILE
     ASSERT_TRUE(written) << written.error();
@@ -154,6 +158,30 @@ TEST(ConvertRecording, ReadsTheTuneAndReportsTheTempo) {
     std::filesystem::remove(path);
   }
 }
+
+#ifdef TONARIK_HAVE_SNDFILE
+// A recording past what is read whole is decoded from its file: one named
+// .wav past the 512 MiB of a recording read whole (100 s), one whose name
+// tells nothing past the 16 MiB of any other input (10 s), by its first
+// block alone.
+TEST(ConvertRecording, ALargeFileIsDecodedFromItself) {
+  const struct {
+    const char* fileName;
+    double seconds;
+  } cases[] = {{"tonarik_convert_large.wav", 100}, {"tonarik_convert_large_take", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    const testing::LargeRecording recording(std::filesystem::temp_directory_path() / c.fileName, c.seconds);
+    ConvertOptions options;
+    options.input = recording.path.string();
+    options.code = true;
+    options.tempoBpm = 120;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunConvert(options, out, err), Success) << err.str();
+    EXPECT_NE(err.str().find(options.input + ": 読み込んだ音符: 2\n"), std::string::npos) << err.str();
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace tonarik::cli

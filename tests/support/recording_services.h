@@ -71,6 +71,11 @@ class RecordingFileService final : public FileService {
     if (whileReading) whileReading();
     return ReadWholeFile(path, maxBytes);
   }
+  FileContent readFileStart(const QString& path, qint64 maxBytes) override {
+    reads.append(path);
+    if (whileReading) whileReading();
+    return ReadFileStart(path, maxBytes);
+  }
   Expected<Done, QString> writeFile(const QString& path, const QByteArray& bytes) override {
     writes.append({path, bytes});
     if (writeError) return Unexpected(*writeError);

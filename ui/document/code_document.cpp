@@ -22,6 +22,8 @@ namespace {
 // highlight covers them.
 const QColor SoundingBackground(255, 214, 102);
 const QColor GuideBackground(189, 224, 254);
+// The entries a phone was heard to play otherwise.
+const QColor DifferenceBackground(244, 176, 208);
 const QColor ProblemUnderline(Qt::red);
 // A text that is mostly no code (a wrong file opened) has a problem at
 // nearly every character; the text box would spend minutes and gigabytes on
@@ -215,9 +217,10 @@ void CodeDocument::finishEdit(EditState& state) {
 CodeDocument::MovedMarks CodeDocument::moveMarks(const CodeChange& change) {
   const int count = static_cast<int>(m_reading.entries.size());
   MovedMarks moved;
-  moved.any = !m_problemMarks.isEmpty();
-  // The problems marked belong to the text as it was.
+  moved.any = !m_problemMarks.isEmpty() || !m_differences.empty();
+  // The problems and the differences marked belong to the text as it was.
   m_problemMarks.clear();
+  m_differences.clear();
   const int sounding = EntryAfterChange(m_sounding, change, count);
   const int guide = EntryAfterChange(m_guide, change, count);
   moved.sounding = sounding != m_sounding;
@@ -351,10 +354,24 @@ void CodeDocument::markProblems(const std::vector<CodeProblem>& problems) {
   emit marksChanged();
 }
 
+QColor CodeDocument::differenceColour() { return DifferenceBackground; }
+
+void CodeDocument::markDifferences(std::vector<int> entries) {
+  const int count = static_cast<int>(m_reading.entries.size());
+  std::erase_if(entries, [count](int entry) { return entry < 0 || entry >= count; });
+  std::sort(entries.begin(), entries.end());
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  m_differences = std::move(entries);
+  emit marksChanged();
+}
+
 QList<QTextEdit::ExtraSelection> CodeDocument::marks() const {
   QList<QTextEdit::ExtraSelection> marks;
   if (m_guide >= 0) marks.append({m_guideMark, BackgroundFormat(GuideBackground)});
   if (m_sounding >= 0) marks.append({m_soundingMark, BackgroundFormat(SoundingBackground)});
+  for (const int entry : m_differences)
+    marks.append({CursorOver(m_text, m_paragraphs, m_reading.entries[static_cast<std::size_t>(entry)].range),
+                  BackgroundFormat(DifferenceBackground)});
   marks.append(m_problemMarks);
   return marks;
 }

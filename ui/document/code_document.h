@@ -122,7 +122,15 @@ class CodeDocument final : public QObject {
   int highlight(Highlight kind) const { return kind == Highlight::Sounding ? m_sounding : m_guide; }
   // Problems to underline in red (the first 1,000) until the text changes.
   void markProblems(const std::vector<CodeProblem>& problems);
-  // The marks as the text box draws them: the highlights, then the problems.
+  // The entries a phone was heard to play otherwise, marked in a colour of
+  // their own (differenceColour(), in the text and in the piano roll) until
+  // the next edit.
+  void markDifferences(std::vector<int> entries);
+  // The entries marked so, in order.
+  const std::vector<int>& markedDifferences() const { return m_differences; }
+  static QColor differenceColour();
+  // The marks as the text box draws them: the highlights, the differences,
+  // then the problems.
   QList<QTextEdit::ExtraSelection> marks() const;
 
  signals:
@@ -178,6 +186,7 @@ class CodeDocument final : public QObject {
   QTextCursor m_soundingMark;
   QTextCursor m_guideMark;
   QList<QTextEdit::ExtraSelection> m_problemMarks;
+  std::vector<int> m_differences;
   // The undo steps' names, oldest first, each with the count of the
   // document's undo commands at its end; those past the count available are
   // the steps to redo.

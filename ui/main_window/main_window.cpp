@@ -127,6 +127,7 @@ void MainWindow::connectActions() {
   connect(m_ui->Pdf, &QAction::triggered, this, &MainWindow::exportSheetPdf);
   connect(m_ui->Gid, &QAction::triggered, this, &MainWindow::showTypingGuide);
   connect(m_ui->Sng, &QAction::triggered, this, &MainWindow::singIn);
+  connect(m_ui->Chk, &QAction::triggered, this, &MainWindow::checkPhonePlaying);
   connect(m_ui->HlpInd, &QAction::triggered, this, &MainWindow::openHelpContents);
   connect(m_ui->Veri, &QAction::triggered, this, &MainWindow::showAbout);
 }

@@ -19,6 +19,7 @@
 //   OctUp / OctDn 1オクターブ上げる / 下げる            (編集)
 //   Roll ピアノロール  Gid 入力ガイド                  (表示)
 //   Ply 再生  Stp 停止  Tmp テンポ  Xpt 音声ファイルに書き出す  Sng 歌って入力
+//   Chk 電話機の演奏を確かめる                       (演奏)
 //   HlpInd 目次  Veri バージョン情報                 (Help)
 
 #include <QMainWindow>
@@ -134,6 +135,8 @@ class MainWindow : public QMainWindow {
   void showPianoRoll();
   void showTypingGuide();
   void singIn();
+  // 電話機の演奏を確かめる (main_window_verify_command.cpp).
+  void checkPhonePlaying();
 
  private:
   void connectActions();
@@ -161,7 +164,8 @@ class MainWindow : public QMainWindow {
   void stopSoundingOldText();
   // The 編集 menu names the steps 元に戻す and やり直す would take.
   void showUndoSteps();
-  // Imports the melody in `bytes`, read from `chosen` (main_window_import_command.cpp).
+  // Imports the melody in `bytes`, read from `chosen`; a recording is decoded
+  // from its file, and `bytes` need only be its start (main_window_import_command.cpp).
   void importMelodyFile(const ChosenFile& chosen, const QByteArray& bytes);
   // 開く and 読み込み of a file already chosen (a recent file, a drop).
   void openCodeFileAt(const QString& path);

@@ -96,26 +96,29 @@ void MainWindow::openCodeFileAt(const QString& path) {
   Expected<InputFormat, std::u16string> format = CodeInput;
   DecodedText decoded;
   CodeReading reading;
-  const bool finished = RunWithProgress(this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()),
-                                        [&](const ProgressReport&, CancelCheck cancel) {
-                                          content = m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
-                                          failure = content.failure;
-                                          if (failure) return;
-                                          const std::string_view bytes(content.bytes.constData(),
-                                                                       static_cast<std::size_t>(content.bytes.size()));
-                                          format = InputFormatOf(path.toStdString(), bytes);
-                                          if (!format) failure = QtText(format.error());
-                                          if (!format || !format->isCode()) return;
-                                          try {
-                                            if (auto text = CodeFileText(bytes))
-                                              decoded = std::move(*text);
-                                            else
-                                              failure = QString::fromLocal8Bit(text.error());
-                                            if (!failure) reading = ReadCode(decoded.text, 0, cancel);
-                                          } catch (const std::exception& error) {
-                                            failure = QString::fromStdString(ExceptionText(error));
-                                          }
-                                        });
+  const bool finished = RunWithProgress(
+      this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()),
+      [&](const ProgressReport&, CancelCheck cancel) {
+        // A recording is decoded from its file if it is read in: its start tells what it is.
+        content = FormatOfFileName(MelodyFormats, path.toStdString()) == MelodyFormat::Recording
+                      ? m_files.readFileStart(path, static_cast<qint64>(ContentSampleBytes))
+                      : m_files.readFile(path, static_cast<qint64>(MaxCodeFileBytes));
+        failure = content.failure;
+        if (failure) return;
+        const std::string_view bytes(content.bytes.constData(), static_cast<std::size_t>(content.bytes.size()));
+        format = InputFormatOf(path.toStdString(), bytes);
+        if (!format) failure = QtText(format.error());
+        if (!format || !format->isCode()) return;
+        try {
+          if (auto text = CodeFileText(bytes))
+            decoded = std::move(*text);
+          else
+            failure = QString::fromLocal8Bit(text.error());
+          if (!failure) reading = ReadCode(decoded.text, 0, cancel);
+        } catch (const std::exception& error) {
+          failure = QString::fromStdString(ExceptionText(error));
+        }
+      });
   if (!finished) {
     m_ui->Label7->setText(OpenCancelledStatus);
     return;

@@ -30,6 +30,7 @@
 #include "tone_renderer.h"
 #include "track_dialog.h"
 #include "ui_form1.h"
+#include "whole_file_writer.h"
 
 namespace tonarik {
 namespace {
@@ -79,6 +80,11 @@ Expected<MelodyFormat, QString> FormatOf(const ChosenFile& chosen, const QByteAr
   return *format->melody;
 }
 
+bool IsRecording(const ChosenFile& chosen, const QByteArray& start) {
+  const Expected<MelodyFormat, QString> format = FormatOf(chosen, start);
+  return format && *format == MelodyFormat::Recording;
+}
+
 // The ones with notes, the ones worth a choice.
 std::vector<MelodyChoice> WithNotes(const std::vector<MelodyChoice>& choices) {
   std::vector<MelodyChoice> kept;
@@ -109,11 +115,16 @@ void MainWindow::importMelody() {
 void MainWindow::importMelodyAt(const ChosenFile& file) {
   m_importFileName = file.path;
   FileContent content;
+  // The format is told by the name or the file's start; a recording is then
+  // decoded from its file as it is analysed, anything else read whole.
   if (!RunWithProgress(this, ImportDialogTitle, ImportingLabel.arg(QFileInfo(file.path).fileName()),
                        [&](const ProgressReport&) {
-                         const bool recording = FormatByName(file) == MelodyFormat::Recording;
-                         content = m_files.readFile(
-                             file.path, recording ? static_cast<qint64>(MaxRecordingFileBytes) : MaxMelodyFileBytes);
+                         const std::optional<MelodyFormat> named = FormatByName(file);
+                         if (!named || *named == MelodyFormat::Recording) {
+                           content = m_files.readFileStart(file.path, static_cast<qint64>(ContentSampleBytes));
+                           if (content.failure || IsRecording(file, content.bytes)) return;
+                         }
+                         content = m_files.readFile(file.path, MaxMelodyFileBytes);
                        }))
     return m_ui->Label7->setText(ImportCancelledStatus);
   if (content.failure) return RefuseImport(this, file.path, *content.failure);
@@ -167,8 +178,11 @@ void MainWindow::importMelodyFile(const ChosenFile& chosen, const QByteArray& by
         };
         RecordingChoices analysed = recording;
         analysed.progress = report;
-        melody = ImportMelody(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), *format,
-                              ImportChoices{chooseOnGuiThread, analysed, cancel});
+        const ImportChoices choices{chooseOnGuiThread, analysed, cancel};
+        melody = *format == MelodyFormat::Recording
+                     ? ImportRecordingFile(NativePath(chosen.path), choices)
+                     : ImportMelody(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                    *format, choices);
       });
   if (!finished) return m_ui->Label7->setText(ImportCancelledStatus);
   if (!melody) {

@@ -140,9 +140,12 @@ void PianoRollView::paintEntries(QPainter& painter, std::int64_t firstTime, std:
     const bool selected = index >= selectedFirst && index <= selectedLast;
     const bool rest = item.semitone < 0;
     QColor fill = rest ? (selected ? SelectedRestFill : RestFill) : (selected ? SelectedFill : NoteFill);
+    const auto& differences = m_document.markedDifferences();
+    const bool differs = std::binary_search(differences.begin(), differences.end(), index);
+    if (differs) fill = CodeDocument::differenceColour();
     if (index == guide) fill = CodeDocument::highlightColour(CodeDocument::Highlight::Guide);
     if (index == sounding) fill = CodeDocument::highlightColour(CodeDocument::Highlight::Sounding);
-    const bool lightFill = index == guide || index == sounding;
+    const bool lightFill = differs || index == guide || index == sounding;
     painter.fillRect(rect, fill);
     painter.setPen(selected ? SelectedFill.darker(150) : fill.darker(130));
     painter.drawRect(rect.adjusted(0, 0, -1, -1));

@@ -28,6 +28,8 @@ PianoRollView::PianoRollView(CodeDocument& document, QWidget* parent)
   connect(&m_document, &CodeDocument::changed, this, &PianoRollView::documentChanged);
   connect(&m_document, &CodeDocument::entrySelectionChanged, this, &PianoRollView::selectionChanged);
   connect(&m_document, &CodeDocument::highlightChanged, this, &PianoRollView::soundingChanged);
+  // The differences a phone's playing showed come and go with the marks.
+  connect(&m_document, &CodeDocument::marksChanged, viewport(), qOverload<>(&QWidget::update));
   m_layout = LayOutRoll(m_document.reading());
   const auto [first, last] = m_document.selectedEntries();
   m_shownSelection = timesOf(first, last);

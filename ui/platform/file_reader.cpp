@@ -1,4 +1,4 @@
-// Reading a whole file the user chose, with a size limit and the reason of a failure.
+// Reading a file the user chose, whole with a size limit or its start, and the reason of a failure.
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -16,9 +16,9 @@ QString ReasonOf(const QFile& file, int error) {
   return file.errorString();
 }
 
-}  // namespace
-
-FileContent ReadWholeFile(const QString& path, qint64 maxBytes) {
+// Up to `maxBytes` of a regular file; more than that is too large when the
+// whole is asked for, else not read.
+FileContent ReadRegularFile(const QString& path, qint64 maxBytes, bool whole) {
   const auto tooLarge = [maxBytes] {
     return FileContent{{}, QStringLiteral("ファイルが大きすぎます（%1 MiB まで）").arg(maxBytes / (1024 * 1024))};
   };
@@ -34,15 +34,21 @@ FileContent ReadWholeFile(const QString& path, qint64 maxBytes) {
   if (info.isDir()) return {{}, QStringLiteral("フォルダーです")};
   // A FIFO or a device would block the window or never end.
   if (!info.isFile()) return {{}, QStringLiteral("通常のファイルではありません")};
-  if (info.size() > maxBytes) return tooLarge();
+  if (whole && info.size() > maxBytes) return tooLarge();
   QFile file(path);
   errno = 0;
   if (!file.open(QIODevice::ReadOnly)) return {{}, ReasonOf(file, errno)};
   // Read one byte past the limit, in case the file grew after the check.
-  QByteArray bytes = file.read(maxBytes + 1);
+  QByteArray bytes = file.read(whole ? maxBytes + 1 : maxBytes);
   if (file.error() != QFileDevice::NoError) return {{}, ReasonOf(file, errno)};
   if (bytes.size() > maxBytes) return tooLarge();
   return {bytes, std::nullopt};
 }
+
+}  // namespace
+
+FileContent ReadWholeFile(const QString& path, qint64 maxBytes) { return ReadRegularFile(path, maxBytes, true); }
+
+FileContent ReadFileStart(const QString& path, qint64 maxBytes) { return ReadRegularFile(path, maxBytes, false); }
 
 }  // namespace tonarik

@@ -55,6 +55,9 @@ class FileService {
   // Reads the whole of `path`, refusing anything that is not a readable
   // regular file or is larger than `maxBytes`.
   virtual FileContent readFile(const QString& path, qint64 maxBytes) = 0;
+  // The first `maxBytes` of `path`, or the whole of a shorter file, with the
+  // same refusals: what a file's format is told by.
+  virtual FileContent readFileStart(const QString& path, qint64 maxBytes) = 0;
 
   // Writes `bytes` as the whole new content of `path`. The old file is
   // replaced only once everything is written. Done, or the system's reason.
@@ -70,12 +73,14 @@ std::unique_ptr<FileService> MakeSystemFileService();
 // The reading shared by every system file service: regular files only, up
 // to `maxBytes`, with the system's reason on failure.
 FileContent ReadWholeFile(const QString& path, qint64 maxBytes);
+FileContent ReadFileStart(const QString& path, qint64 maxBytes);
 
 // What every system file service does alike, whatever its dialogs: reading
 // by ReadWholeFile, writing through the core's atomic writer.
 class SystemFileAccess : public FileService {
  public:
   FileContent readFile(const QString& path, qint64 maxBytes) override;
+  FileContent readFileStart(const QString& path, qint64 maxBytes) override;
   Expected<Done, QString> writeFile(const QString& path, const QByteArray& bytes) override;
   Expected<Done, QString> writeFileWith(const QString& path, const ContentWriter& write) override;
 };

@@ -35,6 +35,10 @@ Expected<Done, QString> WriteWholeFileWith(const QString& path, const ContentWri
 
 FileContent SystemFileAccess::readFile(const QString& path, qint64 maxBytes) { return ReadWholeFile(path, maxBytes); }
 
+FileContent SystemFileAccess::readFileStart(const QString& path, qint64 maxBytes) {
+  return ReadFileStart(path, maxBytes);
+}
+
 Expected<Done, QString> SystemFileAccess::writeFile(const QString& path, const QByteArray& bytes) {
   return WriteWholeFile(path, bytes);
 }

@@ -32,9 +32,10 @@ class AudioInput {
   virtual std::optional<QString> failure() const = 0;
 };
 
-// The system's default input (Qt Multimedia, in the sound module). Nothing
-// of it is loaded until the first start(), which the 歌って入力 dialog makes
-// when it opens.
+// The system's default input: from the PulseAudio server where the build
+// has its module and a server answers, else through Qt Multimedia. Nothing
+// of either is loaded until the first start(), which the 歌って入力 dialog
+// makes when it opens.
 std::unique_ptr<AudioInput> MakeSystemAudioInput();
 
 }  // namespace tonarik

@@ -1,37 +1,55 @@
-// Loading the sound module's input when the 歌って入力 dialog first records.
-#include "audio_input.h"
+// Loading the sound input's module when the 歌って入力 dialog first
+// records: the PulseAudio one where the build has it and a server answers,
+// else Qt Multimedia's.
+#include "server_audio_input.h"
 #include "sound_module.h"
 
 namespace tonarik {
 namespace {
 
-using MakeInput = AudioInput* (*)();
-
-// Stands for the system's input until the first start(), which loads the
-// module with Qt Multimedia and hands everything on to what it makes.
-class LoadedAudioInput final : public AudioInput {
+class FallbackAudioInput final : public AudioInput {
  public:
+  FallbackAudioInput(DeviceMaker<ServerAudioInput> preferred, DeviceMaker<AudioInput> fallback)
+      : m_choice(std::move(preferred), std::move(fallback),
+                 QStringLiteral("音声入力の部品を読み込めませんでした（%1）。")) {}
+
   std::optional<QString> start() override {
-    if (!m_input) {
-      const Expected<QFunctionPointer, QString> entry = SoundModuleEntry("tonarik_audio_qt", "tonarikMakeQtAudioInput");
-      if (!entry) return QStringLiteral("音声入力の部品を読み込めませんでした（%1）。").arg(entry.error());
-      m_input.reset(reinterpret_cast<MakeInput>(*entry)());
-    }
-    return m_input->start();
+    return m_choice.start([](AudioInput& input) { return input.start(); });
   }
   void stop() override {
-    if (m_input) m_input->stop();
+    if (AudioInput* input = m_choice.current()) input->stop();
   }
-  std::vector<float> takeSamples() override { return m_input ? m_input->takeSamples() : std::vector<float>{}; }
-  int sampleRate() const override { return m_input ? m_input->sampleRate() : 0; }
-  std::optional<QString> failure() const override { return m_input ? m_input->failure() : std::nullopt; }
+  std::vector<float> takeSamples() override {
+    AudioInput* input = m_choice.current();
+    return input ? input->takeSamples() : std::vector<float>{};
+  }
+  int sampleRate() const override {
+    const AudioInput* input = m_choice.current();
+    return input ? input->sampleRate() : 0;
+  }
+  std::optional<QString> failure() const override {
+    const AudioInput* input = m_choice.current();
+    return input ? input->failure() : std::nullopt;
+  }
 
  private:
-  std::unique_ptr<AudioInput> m_input;
+  SoundServerChoice<AudioInput> m_choice;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioInput> MakeSystemAudioInput() { return std::make_unique<LoadedAudioInput>(); }
+std::unique_ptr<AudioInput> MakeFallbackAudioInput(DeviceMaker<ServerAudioInput> preferred,
+                                                   DeviceMaker<AudioInput> fallback) {
+  return std::make_unique<FallbackAudioInput>(std::move(preferred), std::move(fallback));
+}
+
+std::unique_ptr<AudioInput> MakeSystemAudioInput() {
+  DeviceMaker<ServerAudioInput> pulse;
+#ifdef TONARIK_PULSE_SOUND
+  pulse = [] { return MadeByModule<ServerAudioInput>("tonarik_audio_pulse", "tonarikMakePulseAudioInput"); };
+#endif
+  return MakeFallbackAudioInput(std::move(pulse),
+                                [] { return MadeByModule<AudioInput>("tonarik_audio_qt", "tonarikMakeQtAudioInput"); });
+}
 
 }  // namespace tonarik

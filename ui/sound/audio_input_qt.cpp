@@ -1,12 +1,11 @@
 // Qt Multimedia's input, in the sound module with the output: the program
-// loads it only when the 歌って入力 dialog records.
+// loads it only when the 歌って入力 dialog records, and records through it
+// only where no PulseAudio server is there (audio_input_pulse.cpp).
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
-#include <QEventLoop>
 #include <QIODevice>
 #include <QMediaDevices>
-#include <QTimer>
 #include <cstring>
 
 #include "audio_input.h"
@@ -17,11 +16,6 @@ namespace {
 // Asked for first; a device that cannot record it records in its own
 // format, which is converted.
 constexpr int WantedSampleRate = 44100;
-// After its sound server restarted, Qt 6.4's layer finds no device until it
-// has connected again, which it tries 3 s after it lost the server: a start
-// that finds none where one recorded before waits that long for the list of
-// inputs to change, and tries once more.
-constexpr int ReconnectWaitMilliseconds = 3500;
 
 float SampleAt(const char* data, QAudioFormat::SampleFormat format) {
   switch (format) {
@@ -69,13 +63,7 @@ class QtAudioInput final : public AudioInput {
 
   std::optional<QString> start() override {
     stop();
-    auto failure = startOnce();
-    if (failure && m_recordedBefore) {
-      waitForTheInputsToChange();
-      failure = startOnce();
-    }
-    m_recordedBefore = m_recordedBefore || !failure;
-    return failure;
+    return openDefaultInput();
   }
 
   void stop() override {
@@ -113,16 +101,7 @@ class QtAudioInput final : public AudioInput {
   }
 
  private:
-  // The events go on meanwhile, so the window paints.
-  static void waitForTheInputsToChange() {
-    QMediaDevices devices;
-    QEventLoop wait;
-    QObject::connect(&devices, &QMediaDevices::audioInputsChanged, &wait, &QEventLoop::quit);
-    QTimer::singleShot(ReconnectWaitMilliseconds, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-
-  std::optional<QString> startOnce() {
+  std::optional<QString> openDefaultInput() {
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     if (device.isNull()) return QStringLiteral("録音の装置（マイク）がありません。");
     QAudioFormat format;
@@ -150,7 +129,6 @@ class QtAudioInput final : public AudioInput {
   std::unique_ptr<QAudioSource> m_source;
   QIODevice* m_device = nullptr;  // the source's
   QByteArray m_pending;           // a part of a frame left from the last take
-  bool m_recordedBefore = false;  // a start went well in this run
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -22,6 +23,7 @@
 #include "application_setup.h"
 #include "audio_file.h"
 #include "entry_composer.h"
+#include "large_recording.h"
 #include "main_window.h"
 #include "modal_dialogs.h"
 #include "recording_services.h"
@@ -98,14 +100,14 @@ class MidiBuilder {
 const std::vector<tonarik::CodeNote> Tune = {
     {0, 0, 0, 0}, {1, 0, 0, 2}, {2, 0, 0, 2}, {2, 0, 0, 3}, {4, 0, 0, 1}, {7, 0, 0, 2}, {5, 0, 0, 0}, {4, 0, 0, 6},
 };
-QByteArray RecordingOf(const std::vector<tonarik::CodeNote>& notes, int tempo) {
+QByteArray RecordingOf(const std::vector<tonarik::CodeNote>& notes, int tempo,
+                       tonarik::AudioFileFormat format = tonarik::AudioFileFormat::Wav) {
   std::string failure;
   tonarik::ToneSettings settings;
   settings.tempoBpm = tempo;
   settings.waveform = tonarik::Waveform::Triangle;
   const QString path = QDir::temp().filePath(u"tonarik-import-recording.wav"_qs);
-  if (!tonarik::WriteAudioFile(path.toStdString(), notes, settings, tonarik::AudioFileFormat::Wav))
-    qFatal("cannot render");
+  if (!tonarik::WriteAudioFile(path.toStdString(), notes, settings, format)) qFatal("cannot render");
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read the render");
   const QByteArray bytes = file.readAll();
@@ -281,16 +283,27 @@ class ImportTest : public QObject {
   // The tempo dialog proposes the playback tempo; the melody comes back as
   // its code at the tempo given, or at the one estimated, which the report
   // says.
+  // Every kind is decoded from its file, one without an extension known by
+  // its start.
   void recordingBecomesItsCode_data() {
+    using tonarik::AudioFileFormat;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<AudioFileFormat>("format");
     QTest::addColumn<bool>("automatic");
     QTest::addColumn<int>("filterIndex");
-    QTest::newRow("tempo given") << false << 0;
-    QTest::newRow("tempo estimated, by the 録音 filter") << true << 6;
+    QTest::newRow("tempo given") << u"hummed.wav"_qs << AudioFileFormat::Wav << false << 0;
+    QTest::newRow("tempo estimated, by the 録音 filter") << u"hummed"_qs << AudioFileFormat::Wav << true << 6;
+    QTest::newRow("by its start") << u"hummed"_qs << AudioFileFormat::Wav << false << 0;
+    QTest::newRow("FLAC") << u"hummed.flac"_qs << AudioFileFormat::Flac << false << 0;
+    QTest::newRow("Ogg Vorbis") << u"hummed.ogg"_qs << AudioFileFormat::OggVorbis << false << 0;
+    QTest::newRow("MP3") << u"hummed.mp3"_qs << AudioFileFormat::Mp3 << false << 0;
   }
   void recordingBecomesItsCode() {
+    QFETCH(QString, name);
+    QFETCH(tonarik::AudioFileFormat, format);
     QFETCH(bool, automatic);
     QFETCH(int, filterIndex);
-    offer(u"hummed.wav"_qs, RecordingOf(Tune, 96), filterIndex);
+    offer(name, RecordingOf(Tune, 96, format), filterIndex);
     int proposed = 0;
     WhenModal<tonarik::RecordingTempoDialog> answer([&](tonarik::RecordingTempoDialog& dialog) {
       auto* box = dialog.findChild<QSpinBox*>(u"tempoBox"_qs);
@@ -311,6 +324,26 @@ class ImportTest : public QObject {
     QCOMPARE(message->seen(), automatic);
     if (automatic)
       QVERIFY2(shown.text.contains(u"テンポは録音の音の出だしから推定しました"_qs), qPrintable(shown.text));
+  }
+
+  // A recording of minutes at 384 kHz in 8 channels takes seconds to decode:
+  // キャンセル stops it at once, and the text stays as it was.
+  void cancelDuringALongDecodeStopsIt() {
+    const tonarik::testing::LargeRecording recording(m_folder.filePath(u"long take.wav"_qs).toStdString(), 300);
+    m_files.openAnswer = tonarik::ChosenFile{QString::fromStdString(recording.path.string()), 0};
+    text1().setPlainText(u"5　　"_qs);
+    WhenModal<tonarik::RecordingTempoDialog> tempo([](tonarik::RecordingTempoDialog& dialog) { dialog.accept(); });
+    QString label;
+    WhenModal<QProgressDialog> cancel([&](QProgressDialog& dialog) {
+      label = dialog.labelText();
+      dialog.findChild<QPushButton*>()->click();
+    });
+    import();
+    QVERIFY(tempo.seen());
+    QVERIFY(cancel.seen());
+    QCOMPARE(label, u"long take.wav を解析しています…"_qs);
+    QCOMPARE(text1().toPlainText(), u"5　　"_qs);
+    QCOMPARE(control<QLabel>("Label7").text(), u"読み込みをキャンセルしました。"_qs);
   }
 
   void cancelledTempoDialogChangesNothing() {

@@ -95,6 +95,9 @@ class AnsweredDialogRealWriter final : public FileService {
   tonarik::FileContent readFile(const QString& path, qint64 maxBytes) override {
     return m_system->readFile(path, maxBytes);
   }
+  tonarik::FileContent readFileStart(const QString& path, qint64 maxBytes) override {
+    return m_system->readFileStart(path, maxBytes);
+  }
   tonarik::Expected<tonarik::Done, QString> writeFile(const QString& path, const QByteArray& bytes) override {
     return m_system->writeFile(path, bytes);
   }

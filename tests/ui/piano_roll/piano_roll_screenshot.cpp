@@ -60,7 +60,7 @@ int main(int argc, char* argv[]) {
   window.findChild<QAction*>(QStringLiteral("Roll"))->trigger();
   auto* roll = window.findChild<tonarik::PianoRollWindow*>(QStringLiteral("PianoRoll"));
   if (!roll || !QTest::qWaitForWindowExposed(roll)) return 1;
-  roll->resize(900, 600);
+  roll->resize(900, 620);
   QTest::qWait(300);
 
   const std::vector<tonarik::EntryTiming> timeline = tonarik::Timeline(notes, tonarik::ToneSettings{});

@@ -12,6 +12,12 @@
 //                       sound server restarted meanwhile), opens it again
 //                       and says "opened", or "message: TEXT" for what the
 //                       window showed instead
+//   lose                opens 演奏 > 歌って入力, presses 録音, says
+//                       "recording" once the count-in is over (the test
+//                       then kills or stops the sound server), and says
+//                       "stopped: TEXT" for what the dialog shows when the
+//                       recording ends by itself, or "still: TEXT" if it
+//                       has not within 15 s
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -263,6 +269,50 @@ int Reopen(int argc, char** argv) {
   return app.exec();
 }
 
+int Lose(int argc, char** argv) {
+  QApplication app(argc, argv);
+  tonarik::SetUpApplication(app);
+  tonarik::testing::RecordingShellService shell;
+  tonarik::testing::RecordingFileService files;
+  tonarik::MainWindow window(shell, files);
+  window.show();
+  bool recording = false;
+  QLabel* status = nullptr;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      std::printf("message: %s\n", qPrintable(box->text().replace(u'\n', u' ')));
+      QCoreApplication::exit(1);
+      return;
+    }
+    auto* dialog = qobject_cast<tonarik::SingInDialog*>(modal);
+    if (!dialog || !dialog->isVisible()) return;
+    if (!status) {
+      status = dialog->findChild<QLabel*>(QStringLiteral("statusLabel"));
+      dialog->findChild<QPushButton*>(QStringLiteral("recordButton"))->click();
+      return;
+    }
+    const QString text = status->text();
+    if (!recording && text.startsWith(QStringLiteral("録音しています"))) {
+      recording = true;
+      std::printf("recording\n");
+      std::fflush(stdout);
+    } else if (recording && text.startsWith(QStringLiteral("録音が途中で止まりました"))) {
+      std::printf("stopped: %s\n", qPrintable(text));
+      dialog->reject();
+      QCoreApplication::exit(0);
+    }
+  });
+  look.start(20);
+  QTimer::singleShot(15'000, [&] {
+    std::printf("still: %s\n", status ? qPrintable(status->text()) : "no dialog");
+    QCoreApplication::exit(1);
+  });
+  QTimer::singleShot(0, [&] { window.findChild<QAction*>(QStringLiteral("Sng"))->trigger(); });
+  return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,6 +320,7 @@ int main(int argc, char** argv) {
   if (command == "render" && argc == 3) return Render(argv[2]);
   if (command == "sing" && argc >= 4) return Sing(argc, argv);
   if (command == "reopen" && argc == 2) return Reopen(argc, argv);
-  std::fprintf(stderr, "usage: %s render FILE | sing FILE PLAYER... | reopen\n", argv[0]);
+  if (command == "lose" && argc == 2) return Lose(argc, argv);
+  std::fprintf(stderr, "usage: %s render FILE | sing FILE PLAYER... | reopen | lose\n", argv[0]);
   return 2;
 }

@@ -1,0 +1,159 @@
+// Tests of comparing a phone's playing with the code: heard notes made from
+// the notes a slip would have the phone play, at a tempo of the phone's own,
+// against the differences and the texts that name them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "code_reader.h"
+#include "note_values.h"
+#include "playing_comparison.h"
+#include "playing_report.h"
+#include "tone_renderer.h"
+
+namespace tonarik {
+namespace {
+
+constexpr std::int16_t Do = 0, Re = 1, Mi = 2, Fa = 3, So = 4, La = 5, Rest = 7;
+constexpr std::int16_t Quarter = 0, DottedEighth = 1, Eighth = 2, Half = 6;
+constexpr std::int16_t Natural = 0, Sharp = 1;
+constexpr std::int16_t Middle = 0, Low = 1, High = 2;
+
+// ドレミファ ソ ラ, a rest, ソ ソ (a → between), ファ# 低音域, ミ 高音域, ド 2分.
+const std::vector<CodeNote> Melody = {
+    {Do, Natural, Middle, Quarter}, {Re, Natural, Middle, Eighth},       {Mi, Natural, Middle, Eighth},
+    {Fa, Natural, Middle, Quarter}, {So, Natural, Middle, DottedEighth}, {La, Natural, Middle, Eighth},
+    {Rest, 0, 0, Quarter},          {So, Natural, Middle, Quarter},      {So, Natural, Middle, Eighth},
+    {Fa, Sharp, Low, Quarter},      {Mi, Natural, High, Eighth},         {Re, Natural, Middle, Quarter},
+    {Do, Natural, Middle, Half},
+};
+
+// The notes `played` as the hearing gives them at `secondsPerSixteenth`:
+// each sounding 15/16 of its length, onsets jittered by up to 8 ms.
+std::vector<SungNote> Heard(const std::vector<CodeNote>& played, double secondsPerSixteenth, unsigned seed = 1) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> jitter(-0.008, 0.008);
+  std::vector<SungNote> heard;
+  double at = 0.4;
+  for (const CodeNote& note : played) {
+    const double length = LengthSixteenths(note.lengthIndex) * secondsPerSixteenth;
+    if (const auto semitone = SemitoneOf(note))
+      heard.push_back({at + jitter(random), at + length * 15 / 16 + jitter(random), 48 + *semitone});
+    at += length;
+  }
+  return heard;
+}
+
+std::vector<CodeNote> With(std::vector<CodeNote> notes, std::size_t at, CodeNote note) {
+  notes[at] = note;
+  return notes;
+}
+
+struct SlipCase {
+  const char* name;
+  std::vector<CodeNote> played;
+  std::size_t entry;
+  DifferenceKind kind;
+  std::u16string message;
+};
+
+std::vector<SlipCase> SlipCases() {
+  std::vector<CodeNote> left = Melody;
+  left.erase(left.begin() + 3);
+  std::vector<CodeNote> twice = Melody;
+  twice.insert(twice.begin() + 10, Melody[10]);
+  // ソ →ソ typed as ソソ: the presses join, 1 + 1 = ソ #あり, with the second's length.
+  std::vector<CodeNote> joined = Melody;
+  joined.erase(joined.begin() + 7);
+  joined[7] = {So, Sharp, Middle, Eighth};
+  std::vector<CodeNote> restLeft = Melody;
+  restLeft.erase(restLeft.begin() + 6);
+  return {
+      {"press more", With(Melody, 1, {Re, Sharp, Middle, Eighth}), 1, DifferenceKind::OtherPitch,
+       u"2 のところを 2×2 と押したようです"},
+      {"press less", With(Melody, 9, {Fa, Natural, Low, Quarter}), 9, DifferenceKind::OtherPitch,
+       u"4×4 のところを 4×3 と押したようです"},
+      {"another key", With(Melody, 3, {So, Natural, Middle, Quarter}), 3, DifferenceKind::OtherPitch,
+       u"4 のところを 5 と押したようです"},
+      {"star more", With(Melody, 3, {Fa, Natural, Middle, DottedEighth}), 3, DifferenceKind::OtherLength,
+       u"* が一つ多いようです"},
+      {"star less", With(Melody, 5, {La, Natural, Middle, DottedEighth}), 5, DifferenceKind::OtherLength,
+       u"* が一つ足りないようです"},
+      {"last note's length", With(Melody, 12, {Do, Natural, Middle, Quarter}), 12, DifferenceKind::OtherLength,
+       u"長さが4分に聞こえます（コードは2分）"},
+      {"arrow left out", joined, 8, DifferenceKind::Joined, u"→ を押し忘れたようです"},
+      {"entry left out", left, 3, DifferenceKind::NotHeard, u"この音符が抜けています"},
+      {"entry twice", twice, 10, DifferenceKind::Doubled, u"この音符を二度入れたようです"},
+      {"rest left out", restLeft, 6, DifferenceKind::NotHeard, u"この休符が抜けています"},
+  };
+}
+
+TEST(ComparePlaying, EachSlipNamedAtTheEntryWithItsKeysAtAnyTempo) {
+  // The phone's tempos: from 0.6 to 1.6 times the code's 120.
+  for (const double bpm : {72.0, 120.0, 192.0}) {
+    const double sixteenth = 15 / bpm;
+    for (const SlipCase& slip : SlipCases()) {
+      SCOPED_TRACE(std::string(slip.name) + " at " + std::to_string(bpm));
+      const PlayingComparison comparison = ComparePlaying(Melody, Heard(slip.played, sixteenth));
+      EXPECT_EQ(comparison.verdict, PlayingVerdict::Differ);
+      EXPECT_EQ(comparison.differences, (std::vector<PlayingDifference>{{slip.entry, slip.kind, slip.message}}));
+      EXPECT_NEAR(PhoneTempoBpm(comparison), bpm, bpm * 0.03);
+    }
+  }
+}
+
+TEST(ComparePlaying, WhatTheHearingGetsWrongIsNoDifference) {
+  const double sixteenth = 0.1;
+  std::vector<SungNote> heard = Heard(Melody, sixteenth);
+  // ソ →ソ heard as one note (the room filled the gap), the half note in two
+  // pieces, a 20 ms sliver between two notes.
+  heard[6].endSeconds = heard[7].endSeconds;
+  heard.erase(heard.begin() + 7);
+  SungNote& last = heard.back();
+  const SungNote secondHalf{last.onsetSeconds + 0.4, last.endSeconds, last.midiPitch};
+  last.endSeconds = secondHalf.onsetSeconds;
+  heard.push_back(secondHalf);
+  heard.insert(heard.begin() + 2, {heard[1].endSeconds, heard[1].endSeconds + 0.02, 70});
+  const PlayingComparison comparison = ComparePlaying(Melody, heard);
+  EXPECT_EQ(comparison.verdict, PlayingVerdict::Match);
+  EXPECT_TRUE(comparison.differences.empty());
+  EXPECT_EQ(comparison.noteCount, 12u);
+}
+
+TEST(ComparePlaying, NoMelodyOrAnotherSongListsNothing) {
+  EXPECT_EQ(ComparePlaying(Melody, {}).verdict, PlayingVerdict::NoMelody);
+  const std::vector<SungNote> stray = {{0.5, 0.7, 60}};
+  EXPECT_EQ(ComparePlaying(Melody, stray).verdict, PlayingVerdict::NoMelody);
+  // Another song: a falling chromatic run far above the code.
+  std::vector<SungNote> other;
+  for (int i = 0; i < 12; ++i) other.push_back({0.3 * i, 0.3 * i + 0.25, 83 - i});
+  const PlayingComparison comparison = ComparePlaying(Melody, other);
+  EXPECT_EQ(comparison.verdict, PlayingVerdict::OtherSong);
+  EXPECT_TRUE(comparison.differences.empty());
+  // A code without notes matches silence.
+  EXPECT_EQ(ComparePlaying({}, {}).verdict, PlayingVerdict::Match);
+}
+
+TEST(PlayingReport, LinesNameTheEntryAndItsPlaceThenTheVerdict) {
+  const std::u16string text = u"1　　2\r\n3×2　　*\n𝄞 4";
+  const CodeReading reading = ReadCode(text);
+  ASSERT_EQ(reading.entries.size(), 4u);
+  PlayingComparison comparison;
+  comparison.verdict = PlayingVerdict::Differ;
+  comparison.differences = {{2, DifferenceKind::OtherLength, u"* が一つ多いようです"},
+                            {3, DifferenceKind::NotHeard, u"この音符が抜けています"}};
+  EXPECT_EQ(ComparisonReport(comparison, reading.entries, text),
+            u"3\t2:1\t* が一つ多いようです\n4\t3:3\tこの音符が抜けています\n違いが 2 か所あります\n");
+  comparison = {PlayingVerdict::Match, {}, 51, 0.1};
+  EXPECT_EQ(VerdictText(comparison), u"一致しました（51 音符）");
+  comparison.verdict = PlayingVerdict::NoMelody;
+  EXPECT_EQ(VerdictText(comparison), u"録音に旋律が聞こえません（無音か雑音だけです）");
+  comparison.verdict = PlayingVerdict::OtherSong;
+  EXPECT_EQ(VerdictText(comparison), u"録音の旋律がコードと合いません（別の曲のようです）");
+}
+
+}  // namespace
+}  // namespace tonarik
