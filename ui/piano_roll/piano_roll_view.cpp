@@ -28,11 +28,17 @@ PianoRollView::PianoRollView(CodeDocument& document, QWidget* parent)
   connect(&m_document, &CodeDocument::changed, this, &PianoRollView::documentChanged);
   connect(&m_document, &CodeDocument::entrySelectionChanged, this, &PianoRollView::selectionChanged);
   connect(&m_document, &CodeDocument::highlightChanged, this, &PianoRollView::soundingChanged);
-  // The differences a phone's playing showed come and go with the marks.
-  connect(&m_document, &CodeDocument::marksChanged, viewport(), qOverload<>(&QWidget::update));
+  // The differences a phone's playing showed come and go with the marks;
+  // the highlights among the marks repaint their own entries.
+  connect(&m_document, &CodeDocument::marksChanged, this, [this] {
+    const bool differences = !m_document.markedDifferences().empty();
+    if (differences || m_differencesShown) viewport()->update();
+    m_differencesShown = differences;
+  });
   m_layout = LayOutRoll(m_document.reading());
   const auto [first, last] = m_document.selectedEntries();
   m_shownSelection = timesOf(first, last);
+  m_differencesShown = !m_document.markedDifferences().empty();
   for (const auto kind : {CodeDocument::Highlight::Sounding, CodeDocument::Highlight::Guide}) {
     const int entry = m_document.highlight(kind);
     m_shownHighlights[kind == CodeDocument::Highlight::Sounding ? 0 : 1] = timesOf(entry, entry);

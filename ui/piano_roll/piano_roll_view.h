@@ -116,6 +116,7 @@ class PianoRollView final : public QAbstractScrollArea {
   // The times drawn as selected, and as sounding and at the guide.
   std::pair<std::int64_t, std::int64_t> m_shownSelection{0, -1};
   std::array<std::pair<std::int64_t, std::int64_t>, 2> m_shownHighlights{{{0, -1}, {0, -1}}};
+  bool m_differencesShown = false;
 };
 
 }  // namespace tonarik

@@ -422,6 +422,11 @@ void PianoRollTest::repaintAfterEachCommandMatchesAFullPaint() {
          document.selectEntries(2, 2);
          f.key(Qt::Key_S);
        }},
+      {"differences marked",
+       [&] {
+         document.markDifferences({3, 9});
+       }},
+      {"differences gone with an edit", [&] { f.key(Qt::Key_Up); }},
       {"undo", [&] { f.key(Qt::Key_Z, Qt::ControlModifier); }},
   };
   ShownRoll(f.view());
