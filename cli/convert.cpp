@@ -64,7 +64,7 @@ std::optional<std::string> SameFileRefusal(const ConvertOptions& options, std::s
 
 void ReportProblems(const ConvertOptions& options, const std::string& name, std::span<const CodeProblem> problems,
                     std::ostream& out, std::ostream& err) {
-  if (options.check) out << ProblemListing(name, problems);
+  if (options.check) WriteProblemListing(out, name, problems);
   // Without --check the other outputs still come from what could be read,
   // but the skipped parts are never passed over in silence.
   if (!options.check && !problems.empty()) {
@@ -241,13 +241,20 @@ std::string KeysListing(std::span<const CodeNote> notes) {
   return ToUtf8(text);
 }
 
-std::string ProblemListing(const std::string& name, std::span<const CodeProblem> problems) {
-  std::string listing;
+void WriteProblemListing(std::ostream& out, const std::string& name, std::span<const CodeProblem> problems) {
+  std::string line;
   for (const CodeProblem& problem : problems) {
-    listing += name + ':' + std::to_string(problem.line) + ':' + std::to_string(problem.column) + ": " +
-               ToUtf8(problem.message) + '\n';
+    line = name;
+    line += ':';
+    line += std::to_string(problem.line);
+    line += ':';
+    line += std::to_string(problem.column);
+    line += ": ";
+    line += ToUtf8(problem.message);
+    line += '\n';
+    // Standard output that took no more (a closed pipe) is told of once, after.
+    if (!(out << line)) return;
   }
-  return listing;
 }
 
 int RunConvert(const ConvertOptions& options, std::ostream& out, std::ostream& err) {

@@ -34,7 +34,8 @@ std::string NotesListing(std::span<const CodeNote> notes);
 // presses in order ("ミ 低音域 #なし 付点8分\t→ 3×2 *"); then "合計 N 回".
 std::string KeysListing(std::span<const CodeNote> notes);
 
-// One line per problem, "NAME:LINE:COLUMN: message", in UTF-8.
-std::string ProblemListing(const std::string& name, std::span<const CodeProblem> problems);
+// One line per problem, "NAME:LINE:COLUMN: message", in UTF-8, written to
+// `out` line by line: a code that is all problems has millions.
+void WriteProblemListing(std::ostream& out, const std::string& name, std::span<const CodeProblem> problems);
 
 }  // namespace tonarik::cli

@@ -272,7 +272,7 @@ class Reader {
 
   void report(TextRange range, std::u16string_view message) {
     const auto column = static_cast<int>(range.first - m_lineStart - m_pairsInLine) + 1;
-    m_problems.push_back(CodeProblem{range, m_line, column, std::u16string(message)});
+    m_problems.push_back(CodeProblem{range, m_line, column, message});
   }
 
   // The key a character stands for: full-width keys as the keys they are.

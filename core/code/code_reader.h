@@ -47,7 +47,9 @@ struct CodeProblem {
   TextRange range;
   int line = 1;    // from 1
   int column = 1;  // from 1, in characters (a surrogate pair is one)
-  std::u16string message;
+  // One of the reader's fixed texts, which live as long as the program: a
+  // code that is all problems holds millions of them.
+  std::u16string_view message;
 
   bool operator==(const CodeProblem&) const = default;
 };

@@ -78,15 +78,20 @@ int EntryAfterChange(int entry, const CodeChange& change, int count) {
 }
 
 QString ProblemText(const CodeProblem& problem) {
-  return QString::fromStdU16String(PlaceText(problem.line, problem.column) + problem.message);
+  QString text = QString::fromStdU16String(PlaceText(problem.line, problem.column));
+  return text.append(QStringView(problem.message.data(), static_cast<qsizetype>(problem.message.size())));
 }
 
 QString ProblemListTitle() { return QStringLiteral("読めなかったところ"); }
 
-QString ProblemListText(const std::vector<CodeProblem>& problems) {
+QString ProblemListText(const std::vector<CodeProblem>& problems) { return ProblemListText(problems, problems.size()); }
+
+QString ProblemListText(const std::vector<CodeProblem>& problems, std::size_t total) {
+  const std::size_t listed = std::min({problems.size(), total, ProblemListLength});
   QStringList lines;
-  lines.reserve(static_cast<qsizetype>(problems.size()));
-  for (const CodeProblem& problem : problems) lines.append(ProblemText(problem));
+  lines.reserve(static_cast<qsizetype>(listed) + 1);
+  for (std::size_t i = 0; i < listed; ++i) lines.append(ProblemText(problems[i]));
+  if (total > listed) lines.append(QStringLiteral("ほか %1 件").arg(total - listed));
   return lines.join(u'\n');
 }
 

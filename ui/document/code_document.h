@@ -231,9 +231,14 @@ class CodeDocument::Edit {
 // 「1行3列: ここに書けない文字です」.
 QString ProblemText(const CodeProblem& problem);
 
-// Every problem, a line each, as the status line's 「詳細」 lists them,
-// under the title ProblemListTitle().
+// The first ProblemListLength problems, a line each, then 「ほか N 件」 for
+// the rest, as the status line's 「詳細」 lists them under the title
+// ProblemListTitle(). A code that is all problems has millions; a line for
+// each would take gigabytes and nobody reads past the first screens.
+inline constexpr std::size_t ProblemListLength = 1000;
 QString ProblemListText(const std::vector<CodeProblem>& problems);
+// The same for `total` problems of which `problems` holds the first.
+QString ProblemListText(const std::vector<CodeProblem>& problems, std::size_t total);
 QString ProblemListTitle();
 
 }  // namespace tonarik

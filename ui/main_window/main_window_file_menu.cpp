@@ -50,12 +50,13 @@ const QString NewCodeStatus = QStringLiteral("新しいコードを始めまし�
 const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStringLiteral("すべてのファイル(*)")};
 
 // What an open needs of the file's reading before the text goes in: the
-// number of entries and the problems. The entries themselves are the
-// document's own reading; holding them here too would double the peak of
-// a long text.
+// number of entries and the problems, the first of them as many as the
+// 詳細 list shows. The entries and all the problems are the document's own
+// reading; holding them here too would double the peak of a long text.
 struct CodeSummary {
   std::size_t entryCount = 0;
   std::vector<CodeProblem> problems;
+  std::size_t problemCount = 0;
 };
 
 CodeSummary ReadCodeSummary(std::u16string_view text, CancelCheck cancel) {
@@ -63,6 +64,11 @@ CodeSummary ReadCodeSummary(std::u16string_view text, CancelCheck cancel) {
   CodeNotesReader reader([&](std::span<const CodeNote> notes) { summary.entryCount += notes.size(); }, cancel);
   reader.read(text);
   summary.problems = reader.finish();
+  summary.problemCount = summary.problems.size();
+  if (summary.problemCount > ProblemListLength) {
+    summary.problems.resize(ProblemListLength);
+    summary.problems.shrink_to_fit();
+  }
   return summary;
 }
 
@@ -75,7 +81,7 @@ QString OpenedStatus(const CodeSummary& reading, std::size_t invalidSequences) {
   } else {
     const CodeProblem& first = reading.problems.front();
     status = ProblemText(first);
-    if (reading.problems.size() > 1) status += QStringLiteral("（ほか %1 件）").arg(reading.problems.size() - 1);
+    if (reading.problemCount > 1) status += QStringLiteral("（ほか %1 件）").arg(reading.problemCount - 1);
   }
   if (invalidSequences > 0)
     status += QStringLiteral(" 読めないバイト列 %1 か所を � にしました。").arg(invalidSequences);
@@ -176,7 +182,7 @@ void MainWindow::openCodeFileAt(const QString& path) {
   codeFileSavedOrOpened(path);
   rememberRecentFile(path);
   m_status->show(OpenedStatus(reading, decoded.invalidSequences), ProblemListTitle(),
-                 ProblemListText(reading.problems));
+                 ProblemListText(reading.problems, reading.problemCount));
 }
 
 void MainWindow::saveCodeFile() {

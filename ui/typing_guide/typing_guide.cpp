@@ -255,7 +255,7 @@ void TypingGuide::showCurrent() {
   m_keypad->setPresses(presses.presses);
   m_order->setText(OrderText.arg(QtText(CompactPresses(presses.presses))));
   if (const CodeProblem* found = problemAt(index)) {
-    m_problem->setText(ProblemLead + QtText(PlaceText(found->line, found->column) + found->message));
+    m_problem->setText(ProblemLead + QtText(PlaceText(found->line, found->column).append(found->message)));
   } else {
     m_problem->clear();
   }

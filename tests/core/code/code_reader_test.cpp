@@ -30,8 +30,8 @@ CodeNote Note(std::int16_t pitch, std::int16_t sharp = Natural, std::int16_t reg
 
 CodeEntry Entry(CodeNote n, std::size_t first, std::size_t last) { return CodeEntry{n, TextRange{first, last}}; }
 
-CodeProblem Problem(std::size_t first, std::size_t last, int line, int column, std::u16string message) {
-  return CodeProblem{TextRange{first, last}, line, column, std::move(message)};
+CodeProblem Problem(std::size_t first, std::size_t last, int line, int column, std::u16string_view message) {
+  return CodeProblem{TextRange{first, last}, line, column, message};
 }
 
 // The text read by CodeNotesReader in the smallest pieces it takes: each

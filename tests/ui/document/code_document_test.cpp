@@ -13,6 +13,10 @@
 using tonarik::CodeChange;
 using tonarik::CodeDocument;
 using tonarik::CodeNote;
+using tonarik::CodeReading;
+using tonarik::ProblemListLength;
+using tonarik::ProblemListText;
+using tonarik::ReadCode;
 using Highlight = tonarik::CodeDocument::Highlight;
 using Entries = std::pair<int, int>;
 
@@ -85,6 +89,7 @@ class CodeDocumentTest : public QObject {
   void lastPitchFollowsTheEdits();
   void undoStepsHaveTheirEditsNames();
   void highlightsAndProblemMarks();
+  void problemListStopsAtItsLength();
 };
 
 void CodeDocumentTest::editsUndoAndRedo() {
@@ -384,6 +389,32 @@ void CodeDocumentTest::highlightsAndProblemMarks() {
   QCOMPARE(doc.document.highlight(Highlight::Sounding), -1);
   doc.document.setHighlight(Highlight::Guide, -1);
   QVERIFY(doc.document.marks().isEmpty());
+}
+
+void CodeDocumentTest::problemListStopsAtItsLength() {
+  // "1" n + 1 times is n problems (each 1 after the one before). The list
+  // has a line for each up to its length, then one for the rest.
+  const struct {
+    std::size_t problems;
+    qsizetype lines;
+    QString last;
+  } cases[] = {
+      {ProblemListLength, qsizetype{ProblemListLength}, u"1行1001列: 同じキーが続くときは間に→を入れてください"_qs},
+      {ProblemListLength + 2, qsizetype{ProblemListLength} + 1, u"ほか 2 件"_qs},
+  };
+  for (const auto& c : cases) {
+    const CodeReading reading = ReadCode(std::u16string(c.problems + 1, u'1'));
+    QCOMPARE(reading.problems.size(), c.problems);
+    const QStringList lines = ProblemListText(reading.problems).split(u'\n');
+    QCOMPARE(lines.size(), c.lines);
+    QCOMPARE(lines.front(), u"1行2列: 同じキーが続くときは間に→を入れてください"_qs);
+    QCOMPARE(lines.back(), c.last);
+  }
+  // An open keeps only the first problems and their count.
+  const CodeReading three = ReadCode(u"1111");
+  const QStringList lines = ProblemListText(three.problems, 5).split(u'\n');
+  QCOMPARE(lines.size(), 4);
+  QCOMPARE(lines.back(), u"ほか 2 件"_qs);
 }
 
 QTEST_MAIN(CodeDocumentTest)
