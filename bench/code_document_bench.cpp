@@ -28,6 +28,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bare_text_box.h"
 #include "code_document.h"
 #include "code_file.h"
 #include "code_paragraphs.h"
@@ -102,9 +103,7 @@ void BM_SemitoneUpBareTextBox(benchmark::State& state) {
   OpenedWindow window(CodeTextOf(notes));
   const tonarik::TextReplacement edit = SemitoneUp(window.document(), notes / 2);
   QPlainTextEdit text;
-  text.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  text.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  text.resize(305, 225);
+  tonarik::bench::ShapeLikeText1(text);
   tonarik::CodeParagraphs& paragraphs = tonarik::CodeParagraphs::of(*text.document());
   {
     QTextCursor all(text.document());

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "application_setup.h"
+#include "bare_text_box.h"
 #include "code_file.h"
 #include "code_reader.h"
 #include "main_window.h"
@@ -57,12 +58,7 @@ int main(int argc, char* argv[]) {
   tonarik::MainWindow window(shell, files);
   QPlainTextEdit bareText;
   if (bare) {
-    bareText.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    bareText.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    bareText.resize(305, 225);
-    bareText.setPlainText(QString::fromStdU16String(tonarik::CodeFileText(bytes).value().text));
-    bareText.moveCursor(QTextCursor::End);
-    bareText.show();
+    tonarik::bench::ShowCodeFileLikeText1(bareText, bytes);
     bareText.activateWindow();
     bareText.setFocus();
   } else {

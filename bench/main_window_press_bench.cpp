@@ -19,6 +19,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bare_text_box.h"
 #include "code_document.h"
 #include "main_window.h"
 #include "note_choice.h"
@@ -146,9 +147,7 @@ void BM_PressToolkitShare(benchmark::State& state) {
 void BM_PressBareTextBox(benchmark::State& state) {
   const int notes = static_cast<int>(state.range(0));
   QPlainTextEdit text;
-  text.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  text.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  text.resize(305, 225);
+  tonarik::bench::ShapeLikeText1(text);
   text.setPlainText(CodeTextOf(notes));
   text.show();
   QCoreApplication::processEvents();

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "application_setup.h"
+#include "bare_text_box.h"
 #include "code_file.h"
 #include "main_window.h"
 #include "recording_services.h"
@@ -37,15 +38,8 @@ int main(int argc, char* argv[]) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 1;
     const QByteArray bytes = file.readAll();
-    bareText.setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    bareText.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    bareText.resize(305, 225);
-    bareText.setPlainText(QString::fromStdU16String(
-        tonarik::CodeFileText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
-            .value()
-            .text));
-    bareText.moveCursor(QTextCursor::End);
-    bareText.show();
+    tonarik::bench::ShowCodeFileLikeText1(bareText,
+                                          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   } else {
     window.show();
     window.findChild<QAction*>(QStringLiteral("Opn"))->trigger();

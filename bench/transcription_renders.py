@@ -9,7 +9,13 @@ import os
 import random
 import struct
 import subprocess
+import sys
 import tempfile
+
+# The MIDI files' variable-length numbers, written as the fixtures' cutter
+# writes them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "midi"))
+from excerpt import encode as variable_length  # noqa: E402
 
 SOUNDFONT = "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3"
 FREEPATS = "/etc/timidity/freepats.cfg"
@@ -78,15 +84,6 @@ def melody(rng, low, high):
         if rng.random() < 0.15:
             beat += rng.choice([1, 2, 4]) / 4
     return tempo, notes
-
-
-def variable_length(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.append(0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(reversed(out))
 
 
 def midi_file(tempo, notes, program, articulation):

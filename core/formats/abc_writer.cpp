@@ -63,9 +63,7 @@ ScoreFile WriteAbc(std::span<const CodeNote> notes, const ScoreSettings& setting
   ScoreFile file;
   std::string& out = file.bytes;
   // Room at once for the notes (a few bytes each) and the bar lines.
-  std::size_t pieces = 0;
-  for (const auto& bar : laid.bars) pieces += bar.size();
-  out.reserve(128 + 6 * pieces + 4 * laid.bars.size());
+  out.reserve(128 + 6 * PieceCount(laid) + 4 * laid.bars.size());
   out += "X:1\nT:" + HeaderText(settings.title) + "\nM:4/4\nL:1/16\nQ:1/4=" + std::to_string(ScoreTempo(settings)) +
          "\nK:C\n";
   if (laid.bars.empty()) {

@@ -167,9 +167,7 @@ ScoreFile WriteMusicXml(std::span<const CodeNote> notes, const ScoreSettings& se
   // The size is known within a little from the notes and bars: a note
   // takes under 480 bytes, a bar's lines under 64. Room for it at once, so
   // a long score's text does not grow step by step.
-  std::size_t pieces = 0;
-  for (const auto& bar : laid.bars) pieces += bar.size();
-  out.reserve(4096 + 480 * pieces + 64 * laid.bars.size());
+  out.reserve(4096 + 480 * PieceCount(laid) + 64 * laid.bars.size());
   out += Header;
   if (!settings.title.empty()) {
     const std::string title = Escaped(settings.title);

@@ -46,6 +46,12 @@ ScoreBars LayOutBars(std::span<const CodeNote> notes) {
   return laid;
 }
 
+std::size_t PieceCount(const ScoreBars& laid) {
+  std::size_t pieces = 0;
+  for (const auto& bar : laid.bars) pieces += bar.size();
+  return pieces;
+}
+
 std::u16string AcrossBarLinesReport(int notes) {
   return u"小節線をまたぐ音符を分けてタイでつなぎました: " + DecimalText(notes);
 }

@@ -32,6 +32,9 @@ struct ScoreBars {
 
 ScoreBars LayOutBars(std::span<const CodeNote> notes);
 
+// The pieces in all the bars: what a writer sizes its text by.
+std::size_t PieceCount(const ScoreBars& laid);
+
 // The report's line for notes split at bar lines and tied.
 std::u16string AcrossBarLinesReport(int notes);
 

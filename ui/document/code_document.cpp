@@ -217,7 +217,7 @@ void CodeDocument::finishEdit(EditState& state) {
 CodeDocument::MovedMarks CodeDocument::moveMarks(const CodeChange& change) {
   const int count = static_cast<int>(m_reading.entries.size());
   MovedMarks moved;
-  moved.any = !m_problemMarks.isEmpty() || !m_differences.empty() || m_sounding >= 0 || m_guide >= 0;
+  moved.any = !m_problemMarks.isEmpty() || !m_differences.empty();
   // The problems and the differences marked belong to the text as it was.
   m_problemMarks.clear();
   m_differences.clear();
@@ -227,7 +227,29 @@ CodeDocument::MovedMarks CodeDocument::moveMarks(const CodeChange& change) {
   moved.guide = guide != m_guide;
   m_sounding = sounding;
   m_guide = guide;
+  // A mark's cursor follows the text by itself (the text box's copy too);
+  // only one whose entry's characters changed is placed again.
+  const bool soundingPlaced = placeMark(m_soundingMark, m_sounding);
+  const bool guidePlaced = placeMark(m_guideMark, m_guide);
+  moved.any = moved.any || soundingPlaced || guidePlaced;
   return moved;
+}
+
+bool CodeDocument::placeMark(QTextCursor& mark, int entry) const {
+  if (entry < 0) {
+    const bool had = !mark.isNull();
+    mark = QTextCursor();
+    return had;
+  }
+  const TextRange& range = m_reading.entries[static_cast<std::size_t>(entry)].range;
+  const int end = m_text->characterCount() - 1;
+  const int from = std::min(m_paragraphs.position(range.first), end);
+  const int to = std::min(m_paragraphs.endPosition(range.last + 1), end);
+  if (!mark.isNull() && mark.anchor() == from && mark.position() == to) return false;
+  // Placing a cursor has Qt work out its place on the screen, which lays
+  // out its paragraph: done only when the mark moved.
+  mark = CursorOver(m_text, m_paragraphs, range);
+  return true;
 }
 
 void CodeDocument::undo() { takeUndoStep(false); }
@@ -319,6 +341,7 @@ void CodeDocument::setHighlight(Highlight kind, int entry) {
   int& mark = kind == Highlight::Sounding ? m_sounding : m_guide;
   if (mark == entry) return;
   mark = entry;
+  placeMark(kind == Highlight::Sounding ? m_soundingMark : m_guideMark, entry);
   emit marksChanged();
   emit highlightChanged(kind, entry);
 }
@@ -344,13 +367,11 @@ void CodeDocument::markDifferences(std::vector<int> entries) {
 
 QList<QTextEdit::ExtraSelection> CodeDocument::marks() const {
   QList<QTextEdit::ExtraSelection> marks;
-  auto rangeOf = [&](int entry) { return m_reading.entries[static_cast<std::size_t>(entry)].range; };
-  if (m_guide >= 0)
-    marks.append({CursorOver(m_text, m_paragraphs, rangeOf(m_guide)), BackgroundFormat(GuideBackground)});
-  if (m_sounding >= 0)
-    marks.append({CursorOver(m_text, m_paragraphs, rangeOf(m_sounding)), BackgroundFormat(SoundingBackground)});
+  if (m_guide >= 0) marks.append({m_guideMark, BackgroundFormat(GuideBackground)});
+  if (m_sounding >= 0) marks.append({m_soundingMark, BackgroundFormat(SoundingBackground)});
   for (const int entry : m_differences)
-    marks.append({CursorOver(m_text, m_paragraphs, rangeOf(entry)), BackgroundFormat(DifferenceBackground)});
+    marks.append({CursorOver(m_text, m_paragraphs, m_reading.entries[static_cast<std::size_t>(entry)].range),
+                  BackgroundFormat(DifferenceBackground)});
   marks.append(m_problemMarks);
   return marks;
 }

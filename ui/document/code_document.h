@@ -167,6 +167,8 @@ class CodeDocument final : public QObject {
     bool guide = false;
   };
   MovedMarks moveMarks(const CodeChange& change);
+  // `mark` over entry `entry` (none for -1); whether it had to be placed.
+  bool placeMark(QTextCursor& mark, int entry) const;
   void updateSelection(bool pointed);
   void placeCursor(const QTextCursor& cursor);
   std::int32_t lastEntryPitch() const;
@@ -180,6 +182,9 @@ class CodeDocument final : public QObject {
   std::pair<int, int> m_selected{0, -1};
   int m_sounding = -1;
   int m_guide = -1;
+  // The highlights' cursors, over the entries above.
+  QTextCursor m_soundingMark;
+  QTextCursor m_guideMark;
   QList<QTextEdit::ExtraSelection> m_problemMarks;
   std::vector<int> m_differences;
   // The undo steps' names, oldest first, each with the count of the

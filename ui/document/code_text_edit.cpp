@@ -76,7 +76,12 @@ CodeTextEdit::CodeTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void CodeTextEdit::showDocument(CodeDocument& document) {
   // The look set on the text box (form1.ui) lives in its document.
-  const QTextOption option = this->document()->defaultTextOption();
+  QTextOption option = this->document()->defaultTextOption();
+  // The code's digits, signs and spaces have no direction of their own, so
+  // a direction left to the text has Qt look through the whole paragraph
+  // for one each time it places the cursor or draws a line ending in a
+  // space. The code reads left to right.
+  option.setTextDirection(Qt::LeftToRight);
   const QFont font = this->document()->defaultFont();
   m_document = &document;
   QTextDocument& text = document.textDocument();

@@ -3,11 +3,13 @@
 // the note touched heard, and the selection played or looped. Each edit is
 // one undo step of the code text; what is refused the status line says.
 #include <QAction>
+#include <algorithm>
 #include <vector>
 
 #include "code_document.h"
 #include "entry_edits.h"
 #include "note_editing.h"
+#include "note_values.h"
 #include "piano_roll_view.h"
 #include "piano_roll_window.h"
 
@@ -86,7 +88,12 @@ void PianoRollWindow::enterDigit(int digit) {
   // At the cursor: after the selection, or at the end with none.
   const auto [first, last] = m_document.selectedEntries();
   const int at = first <= last ? last + 1 : EntryCount(m_document);
-  const std::vector<CodeNote> before = NotesOfEntries(m_document, {0, at - 1});
+  // The new note follows the note before it and the last one that sounds:
+  // the notes from that one on are all it looks at.
+  const auto& entries = m_document.reading().entries;
+  int from = at - 1;
+  while (from > 0 && !SemitoneOf(entries[static_cast<std::size_t>(from)].note)) --from;
+  const std::vector<CodeNote> before = NotesOfEntries(m_document, {std::max(from, 0), at - 1});
   const CodeNote note = NoteOfDigit(digit, before, m_palette().lengthIndex < 0 ? 0 : m_palette().lengthIndex);
   m_document.edit(DigitStep, [&](CodeDocument::Edit& edit) {
     edit.replaceEntries(at, at - 1, {note});

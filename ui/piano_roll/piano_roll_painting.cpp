@@ -1,6 +1,8 @@
 // Painting the piano roll: the grid of semitones and beats, the entries
 // with their key codes, the problems, the ruler and the keys.
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -36,6 +38,8 @@ const QColor RangeFill(24, 52, 128, 40);
 const QColor Ghost(24, 52, 128, 90);
 
 const QString RestLabel = QStringLiteral("休");
+// How far a problem's mark reaches beside its time, with its line's width.
+constexpr int ProblemMarkHalfWidth = 6;
 
 bool IsBlackKey(int semitone) {
   const int inOctave = semitone % 12;
@@ -63,15 +67,29 @@ QString KeyCodeOf(const CodeNote& note) {
 
 }  // namespace
 
-void PianoRollView::paintEvent(QPaintEvent*) {
+QFont PianoRollView::labelFont() const {
+  QFont font = viewport()->font();
+  font.setPointSizeF(std::max(6.0, font.pointSizeF() - 1.5));
+  return font;
+}
+
+void PianoRollView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), Background);
-  const std::int64_t firstTime = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(timeAt(KeysWidth))));
-  const std::int64_t lastTime = static_cast<std::int64_t>(std::ceil(timeAt(viewport()->width())));
-  paintGrid(painter, firstTime, lastTime);
-  paintEntries(painter, firstTime, lastTime);
-  paintProblems(painter, firstTime, lastTime);
-  paintRuler(painter, firstTime, lastTime);
+  // Only the times the region to paint reaches, and a margin for what is
+  // drawn beside its time (a problem's mark, a bar's number).
+  const QRect region = event->rect();
+  auto timeFrom = [&](int margin) {
+    return std::max<std::int64_t>(
+        0, static_cast<std::int64_t>(std::floor(timeAt(std::max(KeysWidth, region.left()) - margin))));
+  };
+  const std::int64_t lastTime =
+      static_cast<std::int64_t>(std::ceil(timeAt(std::min(viewport()->width(), region.right() + 1))));
+  painter.fillRect(region, Background);
+  paintGrid(painter, timeFrom(0), lastTime);
+  paintEntries(painter, timeFrom(0), lastTime);
+  painter.setFont(labelFont());
+  paintProblems(painter, timeFrom(ProblemMarkHalfWidth), lastTime);
+  paintRuler(painter, timeFrom(painter.fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 3), lastTime);
   paintKeys(painter);
 }
 
@@ -110,8 +128,7 @@ void PianoRollView::paintEntries(QPainter& painter, std::int64_t firstTime, std:
   const auto [selectedFirst, selectedLast] = m_document.selectedEntries();
   const int sounding = m_document.highlight(CodeDocument::Highlight::Sounding);
   const int guide = m_document.highlight(CodeDocument::Highlight::Guide);
-  QFont font = painter.font();
-  font.setPointSizeF(std::max(6.0, font.pointSizeF() - 1.5));
+  const QFont font = labelFont();
   painter.setFont(font);
   const QFontMetrics metrics(font);
 

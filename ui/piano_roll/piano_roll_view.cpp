@@ -28,9 +28,21 @@ PianoRollView::PianoRollView(CodeDocument& document, QWidget* parent)
   connect(&m_document, &CodeDocument::changed, this, &PianoRollView::documentChanged);
   connect(&m_document, &CodeDocument::entrySelectionChanged, this, &PianoRollView::selectionChanged);
   connect(&m_document, &CodeDocument::highlightChanged, this, &PianoRollView::soundingChanged);
-  // The differences a phone's playing showed come and go with the marks.
-  connect(&m_document, &CodeDocument::marksChanged, viewport(), qOverload<>(&QWidget::update));
+  // The differences a phone's playing showed come and go with the marks;
+  // the highlights among the marks repaint their own entries.
+  connect(&m_document, &CodeDocument::marksChanged, this, [this] {
+    const bool differences = !m_document.markedDifferences().empty();
+    if (differences || m_differencesShown) viewport()->update();
+    m_differencesShown = differences;
+  });
   m_layout = LayOutRoll(m_document.reading());
+  const auto [first, last] = m_document.selectedEntries();
+  m_shownSelection = timesOf(first, last);
+  m_differencesShown = !m_document.markedDifferences().empty();
+  for (const auto kind : {CodeDocument::Highlight::Sounding, CodeDocument::Highlight::Guide}) {
+    const int entry = m_document.highlight(kind);
+    m_shownHighlights[kind == CodeDocument::Highlight::Sounding ? 0 : 1] = timesOf(entry, entry);
+  }
   updateScrollBars();
   // The middle register in view at first.
   verticalScrollBar()->setValue(RowHeight * 6);
@@ -105,7 +117,6 @@ void PianoRollView::select(int first, int last) {
   m_selecting = true;
   m_document.selectEntries(first, last);
   m_selecting = false;
-  viewport()->update();
 }
 
 void PianoRollView::selectEntry(int index, bool extend) {
@@ -141,21 +152,52 @@ void PianoRollView::documentChanged(const CodeChange& change) {
   const std::int64_t shownFrom = static_cast<std::int64_t>(std::floor(timeAt(KeysWidth)));
   const std::int64_t shownTo = static_cast<std::int64_t>(std::ceil(timeAt(viewport()->width())));
   const std::int64_t changedTo = shift != 0 ? std::numeric_limits<std::int64_t>::max() : std::max(to, to - shift);
-  if (!m_layout.problemTimes.empty() || (from <= shownTo && changedTo >= shownFrom)) viewport()->update();
+  if (!m_layout.problemTimes.empty())
+    viewport()->update();
+  else if (from <= shownTo && changedTo >= shownFrom)
+    updateTimes({from, std::min(changedTo, shownTo + 1)});
+}
+
+std::pair<std::int64_t, std::int64_t> PianoRollView::timesOf(int first, int last) const {
+  const auto& items = m_layout.items;
+  const int count = static_cast<int>(items.size());
+  first = std::max(first, 0);
+  last = std::min(last, count - 1);
+  if (last < first) return {0, -1};
+  const RollItem& end = items[static_cast<std::size_t>(last)];
+  return {items[static_cast<std::size_t>(first)].start, end.start + end.length};
+}
+
+void PianoRollView::updateTimes(std::pair<std::int64_t, std::int64_t> times) {
+  if (times.second < times.first) return;
+  // A note's outline reaches a pixel past its end.
+  const int left = std::max(0, xOf(times.first) - 1);
+  const int right = std::min(viewport()->width(), xOf(times.second) + 2);
+  if (right > left) viewport()->update(QRect(left, 0, right - left, viewport()->height()));
+}
+
+void PianoRollView::markShown(std::pair<std::int64_t, std::int64_t>& shown,
+                              std::pair<std::int64_t, std::int64_t> times) {
+  // What was drawn as marked and what is to be: the entries at the times
+  // drawn marked still stand there, or a change from before them repaints
+  // from there on.
+  updateTimes(shown);
+  updateTimes(times);
+  shown = times;
 }
 
 void PianoRollView::selectionChanged() {
-  viewport()->update();
+  const auto [first, last] = m_document.selectedEntries();
+  markShown(m_shownSelection, timesOf(first, last));
   if (m_selecting) return;
   // Chosen in the text: the roll shows it.
-  const auto [first, last] = m_document.selectedEntries();
   m_anchor = last < first ? -1 : first;
   m_focus = last < first ? -1 : last;
   if (m_anchor >= 0) showEntry(first);
 }
 
 void PianoRollView::soundingChanged(CodeDocument::Highlight kind, int entry) {
-  viewport()->update();
+  markShown(m_shownHighlights[kind == CodeDocument::Highlight::Sounding ? 0 : 1], timesOf(entry, entry));
   if (kind == CodeDocument::Highlight::Sounding && entry >= 0) showEntry(entry);
 }
 

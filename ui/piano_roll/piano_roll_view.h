@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QRect>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -75,6 +76,12 @@ class PianoRollView final : public QAbstractScrollArea {
   void selectionChanged();
   void soundingChanged(CodeDocument::Highlight kind, int entry);
   void updateScrollBars();
+  // The times entries first…last take, from the start of the first to the
+  // end of the last; second < first for none.
+  std::pair<std::int64_t, std::int64_t> timesOf(int first, int last) const;
+  // Repaints the whole height of the view over those times.
+  void updateTimes(std::pair<std::int64_t, std::int64_t> times);
+  void markShown(std::pair<std::int64_t, std::int64_t>& shown, std::pair<std::int64_t, std::int64_t> times);
   void zoomTo(int step, int anchorX);
   void select(int first, int last);
 
@@ -86,6 +93,8 @@ class PianoRollView final : public QAbstractScrollArea {
   int entryAt(QPoint point) const;
   int plotWidth() const;
 
+  // The font of the notes' key codes, the ruler and the keys.
+  QFont labelFont() const;
   void paintGrid(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const;
   void paintEntries(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const;
   void paintProblems(QPainter& painter, std::int64_t firstTime, std::int64_t lastTime) const;
@@ -104,6 +113,10 @@ class PianoRollView final : public QAbstractScrollArea {
   QPoint m_dragPoint;
   int m_dragEntry = -1;
   std::pair<int, int> m_dragSelection{0, -1};
+  // The times drawn as selected, and as sounding and at the guide.
+  std::pair<std::int64_t, std::int64_t> m_shownSelection{0, -1};
+  std::array<std::pair<std::int64_t, std::int64_t>, 2> m_shownHighlights{{{0, -1}, {0, -1}}};
+  bool m_differencesShown = false;
 };
 
 }  // namespace tonarik

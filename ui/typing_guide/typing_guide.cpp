@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 
 #include "keypad_accessible.h"
 #include "keypad_widget.h"
@@ -44,8 +45,8 @@ std::vector<CodeNote> NotesOf(const std::vector<CodeEntry>& entries, std::size_t
   return notes;
 }
 
-std::vector<bool> RestsOf(const std::vector<CodeEntry>& entries, std::size_t from, std::size_t to) {
-  std::vector<bool> rests;
+std::vector<std::uint8_t> RestsOf(const std::vector<CodeEntry>& entries, std::size_t from, std::size_t to) {
+  std::vector<std::uint8_t> rests;
   rests.reserve(to - from);
   for (std::size_t i = from; i < to; ++i) rests.push_back(entries[i].note.pitchIndex == PitchRest);
   return rests;
@@ -125,10 +126,9 @@ TypingGuide::TypingGuide(const CodeDocument& document, QWidget* parent)
 
   const auto& entries = m_document.reading().entries;
   m_pressCounts = EntryPressCounts(NotesOf(entries, 0, entries.size()), NoLastPitch);
-  m_pressesBefore.resize(m_pressCounts.size() + 1);
-  for (std::size_t i = 0; i < m_pressCounts.size(); ++i) m_pressesBefore[i + 1] = m_pressesBefore[i] + m_pressCounts[i];
+  m_totalPresses = std::accumulate(m_pressCounts.begin(), m_pressCounts.end(), std::int64_t{0});
   m_isRest = RestsOf(entries, 0, entries.size());
-  m_rests = std::count(m_isRest.begin(), m_isRest.end(), true);
+  m_rests = std::count(m_isRest.begin(), m_isRest.end(), 1);
   m_current = entries.empty() ? -1 : 0;
   connect(&m_document, &CodeDocument::changed, this, &TypingGuide::documentChanged);
   showCurrent();
@@ -140,28 +140,33 @@ QString TypingGuide::countsText() const { return QtText(EntryCountText({entryCou
 
 void TypingGuide::documentChanged(const CodeChange& change) {
   // The entries the change replaced are counted again, and the one after
-  // them, whose → follows the pitch before it; the sums from there on move.
+  // them, whose → follows the pitch before it; the sums from there on are
+  // summed again when an entry there is shown.
   const auto& entries = m_document.reading().entries;
   const auto first = static_cast<std::size_t>(change.firstEntry);
   const auto before = static_cast<std::size_t>(change.entriesBefore);
   const auto after = static_cast<std::size_t>(change.entriesAfter);
   const std::size_t recounted = std::min(entries.size(), first + after + 1);
   const std::vector<int> counts = EntryPressCounts(NotesOf(entries, first, recounted), PitchBefore(entries, first));
+  const bool nextRecounted = recounted > first + after;
   const auto at = m_pressCounts.begin() + static_cast<std::ptrdiff_t>(first);
-  m_pressCounts.erase(at, at + static_cast<std::ptrdiff_t>(std::min(before, m_pressCounts.size() - first)));
+  const auto gone = at + static_cast<std::ptrdiff_t>(std::min(before, m_pressCounts.size() - first));
+  // The whole code's presses move by what the recounted entries add.
+  m_totalPresses -= std::accumulate(at, gone, std::int64_t{0}) + (nextRecounted ? *gone : 0);
+  m_totalPresses += std::accumulate(counts.begin(), counts.end(), std::int64_t{0});
+  m_pressCounts.erase(at, gone);
   m_pressCounts.insert(m_pressCounts.begin() + static_cast<std::ptrdiff_t>(first), counts.begin(),
                        counts.begin() + static_cast<std::ptrdiff_t>(after));
-  if (recounted > first + after) m_pressCounts[first + after] = counts.back();
-  m_pressesBefore.resize(m_pressCounts.size() + 1);
-  for (std::size_t i = first; i < m_pressCounts.size(); ++i)
-    m_pressesBefore[i + 1] = m_pressesBefore[i] + m_pressCounts[i];
+  if (nextRecounted) m_pressCounts[first + after] = counts.back();
+  m_summedTo = std::min(m_summedTo, first);
+  m_pressesBefore.resize(m_summedTo + 1);
   // The rests among the entries, kept the same way.
   const auto restsAt = m_isRest.begin() + static_cast<std::ptrdiff_t>(first);
   const auto restsGone = restsAt + static_cast<std::ptrdiff_t>(std::min(before, m_isRest.size() - first));
-  m_rests -= std::count(restsAt, restsGone, true);
+  m_rests -= std::count(restsAt, restsGone, 1);
   m_isRest.erase(restsAt, restsGone);
-  const std::vector<bool> restsNew = RestsOf(entries, first, first + after);
-  m_rests += std::count(restsNew.begin(), restsNew.end(), true);
+  const std::vector<std::uint8_t> restsNew = RestsOf(entries, first, first + after);
+  m_rests += std::count(restsNew.begin(), restsNew.end(), 1);
   m_isRest.insert(m_isRest.begin() + static_cast<std::ptrdiff_t>(first), restsNew.begin(), restsNew.end());
 
   const int count = entryCount();
@@ -230,7 +235,7 @@ void TypingGuide::hideEvent(QHideEvent* event) {
 void TypingGuide::showCurrent() {
   const auto& entries = m_document.reading().entries;
   const int count = entryCount();
-  const std::int64_t total = m_pressesBefore.back();
+  const std::int64_t total = m_totalPresses;
   if (m_current < 0 || m_current >= count) {
     m_name->setText(NoEntries);
     m_number->setText(NumberText.arg(0).arg(countsText()));
@@ -246,7 +251,7 @@ void TypingGuide::showCurrent() {
   const EntryPresses presses = EntryPressesAfter(entries[index].note, PitchBefore(entries, index));
   m_name->setText(QtText(EntryName(entries[index].note)));
   m_number->setText(NumberText.arg(m_current + 1).arg(countsText()));
-  m_pressCount->setText(PressCountText.arg(m_pressesBefore[index]).arg(total));
+  m_pressCount->setText(PressCountText.arg(pressesBefore(index)).arg(total));
   m_keypad->setPresses(presses.presses);
   m_order->setText(OrderText.arg(QtText(CompactPresses(presses.presses))));
   if (const CodeProblem* found = problemAt(index)) {
@@ -256,6 +261,12 @@ void TypingGuide::showCurrent() {
   }
   m_previousButton->setEnabled(m_current > 0);
   m_nextButton->setEnabled(m_current + 1 < count);
+}
+
+std::int64_t TypingGuide::pressesBefore(std::size_t index) {
+  for (; m_summedTo < index; ++m_summedTo)
+    m_pressesBefore.push_back(m_pressesBefore.back() + m_pressCounts[m_summedTo]);
+  return m_pressesBefore[index];
 }
 
 const CodeProblem* TypingGuide::problemAt(std::size_t index) const {

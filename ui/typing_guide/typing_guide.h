@@ -67,14 +67,20 @@ class TypingGuide final : public QWidget {
   QString countsText() const;
   // The first problem the guide tells at entry `index`, or nullptr.
   const CodeProblem* problemAt(std::size_t index) const;
+  // The presses of all entries before entry `index`.
+  std::int64_t pressesBefore(std::size_t index);
 
   const CodeDocument& m_document;
-  // Each entry's presses, and the presses of all entries before each (one
-  // more at the end: the whole code's).
+  // Each entry's presses and the whole code's. The presses before each
+  // entry are summed when an entry is shown, up to it, and stay summed up to
+  // the first entry an edit changed: an edit's work does not grow with the
+  // entries after it.
   std::vector<int> m_pressCounts;
-  std::vector<std::int64_t> m_pressesBefore;
+  std::int64_t m_totalPresses = 0;
+  std::vector<std::int64_t> m_pressesBefore{0};
+  std::size_t m_summedTo = 0;  // m_pressesBefore[0…m_summedTo] hold
   // Which entries are rests, and how many.
-  std::vector<bool> m_isRest;
+  std::vector<std::uint8_t> m_isRest;
   std::int64_t m_rests = 0;
   int m_current = -1;
 

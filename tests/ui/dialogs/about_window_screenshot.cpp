@@ -7,16 +7,12 @@
 #include <cstdio>
 
 #include "about_window.h"
-#include "application_setup.h"
 #include "recording_services.h"
+#include "screenshot_start.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  tonarik::SetUpApplication(app);
+  if (!tonarik::testing::StartScreenshot(app, argc, argv)) return 2;
   tonarik::testing::RecordingShellService shell;
   tonarik::AboutWindow about(shell);
 

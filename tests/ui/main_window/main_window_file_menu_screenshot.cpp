@@ -13,9 +13,9 @@
 #include <QTest>
 #include <cstdio>
 
-#include "application_setup.h"
 #include "main_window.h"
 #include "recording_services.h"
+#include "screenshot_start.h"
 
 namespace {
 
@@ -49,11 +49,7 @@ QPixmap Picture(const QList<const QWidget*>& windows) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  tonarik::SetUpApplication(app);
+  if (!tonarik::testing::StartScreenshot(app, argc, argv)) return 2;
   QTemporaryDir state;
   if (!state.isValid() || !WriteRecentList(state.path())) return 1;
   tonarik::testing::RecordingShellService shell;

@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "application_setup.h"
 #include "code_reader.h"
 #include "main_window.h"
 #include "recording_services.h"
+#include "screenshot_start.h"
 #include "tone_renderer.h"
 
 namespace {
@@ -38,11 +38,7 @@ void Trigger(tonarik::MainWindow& window, const char* action) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  tonarik::SetUpApplication(app);
+  if (!tonarik::testing::StartScreenshot(app, argc, argv)) return 2;
   QTemporaryDir folder;
   const QString melodyPath = folder.filePath(QStringLiteral("kaeru.mml"));
   QFile melody(melodyPath);

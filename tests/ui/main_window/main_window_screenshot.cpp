@@ -10,9 +10,9 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "application_setup.h"
 #include "main_window.h"
 #include "recording_services.h"
+#include "screenshot_start.h"
 
 namespace {
 
@@ -24,11 +24,7 @@ void ClickRow(QListWidget& list, int row) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  tonarik::SetUpApplication(app);
+  if (!tonarik::testing::StartScreenshot(app, argc, argv)) return 2;
   tonarik::testing::RecordingShellService shell;
   tonarik::testing::RecordingFileService files;
   tonarik::MainWindow window(shell, files);

@@ -1,7 +1,6 @@
-// The main window driven as a user would: clicks in the lists, presses of the
-// enter button, keys in the code text.
+// The main window as it opens: its fonts, menus, pictures, layout, lists
+// and tab order, and a close that asks nothing.
 #include <QAction>
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -10,28 +9,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTest>
 
-#include "application_setup.h"
-#include "main_window.h"
-#include "recording_services.h"
-#include "widget_lookup.h"
+#include "main_window_driver.h"
 #include "worked_example.h"
 
-using tonarik::MainWindow;
+using tonarik::testing::Lengths;
+using tonarik::testing::Pitches;
 
-namespace {
-
-const QStringList Pitches = {u"ド"_qs, u"レ"_qs, u"ミ"_qs, u"ファ"_qs, u"ソ"_qs, u"ラ"_qs, u"シ"_qs, u"休"_qs};
-const QStringList Lengths = {u"4分"_qs, u"付点8分"_qs, u"8分"_qs, u"16分"_qs,
-                             u"全"_qs,  u"付点2分"_qs, u"2分"_qs, u"付点4分"_qs};
-
-}  // namespace
-
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, tonarik::testing::MainWindowDriver {
   Q_OBJECT
 
  private slots:
@@ -50,60 +37,14 @@ class MainWindowTest : public QObject {
   void stacking();
   void listsShowAllEntries_data();
   void listsShowAllEntries();
-  void availability_data();
-  void availability();
-  void availabilityFromKeyboard();
-  void pitchListKeepsItsChoice_data();
-  void pitchListKeepsItsChoice();
-  void workedExample();
-  void missingChoiceAppendsNothing_data();
-  void missingChoiceAppendsNothing();
-  void editedTextAndRepeat_data();
-  void editedTextAndRepeat();
-  void autoReset_data();
-  void autoReset();
-  void enterFromKeyboard_data();
-  void enterFromKeyboard();
-  void appendKeepsUndoAndShowsTheEnd();
   void tabOrder_data();
   void tabOrder();
   void closingAsksNothing();
-
- private:
-  template <typename T>
-  T& control(const char* name) {
-    return tonarik::testing::ControlNamed<T>(*window, name);
-  }
-  QListWidget& list1() { return control<QListWidget>("List1"); }
-  QListWidget& list2() { return control<QListWidget>("List2"); }
-  QComboBox& combo1() { return control<QComboBox>("Combo1"); }
-  QComboBox& combo2() { return control<QComboBox>("Combo2"); }
-  QPushButton& check1() { return control<QPushButton>("Check1"); }
-  QPushButton& command1() { return control<QPushButton>("Command1"); }
-  QPlainTextEdit& text1() { return control<QPlainTextEdit>("Text1"); }
-  QLabel& label7() { return control<QLabel>("Label7"); }
-
-  void clickRow(QListWidget& list, int row) {
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
-  }
-  void choose(int pitch, int length) {
-    clickRow(list1(), pitch);
-    clickRow(list2(), length);
-  }
-  void press() { QTest::mouseClick(&command1(), Qt::LeftButton); }
-
-  tonarik::testing::RecordingShellService shell;
-  tonarik::testing::RecordingFileService files;
-  std::unique_ptr<MainWindow> window;
 };
 
 void MainWindowTest::initTestCase() { tonarik::SetUpApplication(*qApp); }
 
-void MainWindowTest::init() {
-  window = std::make_unique<MainWindow>(shell, files);
-  window->show();
-  QVERIFY(QTest::qWaitForWindowActive(window.get()));
-}
+void MainWindowTest::init() { QVERIFY(openWindow()); }
 
 void MainWindowTest::cleanup() { window.reset(); }
 
@@ -224,6 +165,7 @@ void MainWindowTest::windowIsFixed() {
 
 // The layout in pixels (twips / 15), relative to the control's container,
 // with the colour and font each control has of its own.
+
 void MainWindowTest::layout_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("geometry");
@@ -278,6 +220,7 @@ void MainWindowTest::layout() {
 
 // Later children are drawn over earlier ones: the labels and the picture lie
 // in their given order, and every control that takes input lies above them.
+
 void MainWindowTest::stacking() {
   const QStringList labelsBackToFront = {u"Label3_1"_qs, u"Label1"_qs, u"Label2"_qs, u"Label3_0"_qs,
                                          u"Label4"_qs,   u"Label5"_qs, u"Image1"_qs, u"Label7"_qs};
@@ -315,241 +258,6 @@ void MainWindowTest::listsShowAllEntries() {
     QVERIFY2(viewport.contains(rowRect), qPrintable(list.item(row)->text()));
     QVERIFY2(metrics.horizontalAdvance(list.item(row)->text()) <= viewport.width(), qPrintable(list.item(row)->text()));
   }
-}
-
-void MainWindowTest::availability_data() {
-  QTest::addColumn<int>("sharpBefore");
-  QTest::addColumn<QList<int>>("pitchClicks");
-  QTest::addColumn<bool>("semitoneEnabled");
-  QTest::addColumn<bool>("registerEnabled");
-
-  QTest::newRow("休 disables both") << 0 << QList<int>{7} << false << false;
-  QTest::newRow("休 then ソ enables both") << 0 << QList<int>{7, 4} << true << true;
-  QTest::newRow("#あり kept by a disabled Combo1") << 1 << QList<int>{2} << false << true;
-  QTest::newRow("#あり back on ラ") << 1 << QList<int>{2, 5} << true << true;
-  QTest::newRow("シ then ミ") << 0 << QList<int>{6, 2} << false << true;
-  QTest::newRow("休 then シ") << 1 << QList<int>{7, 6} << false << true;
-}
-
-void MainWindowTest::availability() {
-  QFETCH(int, sharpBefore);
-  QFETCH(QList<int>, pitchClicks);
-  QFETCH(bool, semitoneEnabled);
-  QFETCH(bool, registerEnabled);
-
-  combo1().setCurrentIndex(sharpBefore);
-  combo2().setCurrentIndex(1);
-  for (int pitch : pitchClicks) clickRow(list1(), pitch);
-
-  QCOMPARE(combo1().isEnabled(), semitoneEnabled);
-  QCOMPARE(combo2().isEnabled(), registerEnabled);
-  // The rule never touches a selection.
-  QCOMPARE(combo1().currentIndex(), sharpBefore);
-  QCOMPARE(combo2().currentIndex(), 1);
-  const tonarik::NoteChoice choice = window->currentNoteChoice();
-  QCOMPARE(choice.pitchIndex, pitchClicks.last());
-  QCOMPARE(QString::fromStdU16String(choice.pitchText), Pitches[pitchClicks.last()]);
-  QCOMPARE(choice.sharpIndex, sharpBefore);
-  QCOMPARE(QString::fromStdU16String(choice.sharpText), combo1().itemText(sharpBefore));
-  QCOMPARE(choice.registerIndex, 1);
-}
-
-void MainWindowTest::availabilityFromKeyboard() {
-  list1().setFocus();
-  QTest::keyClick(&list1(), Qt::Key_End);
-  QCOMPARE(window->currentNoteChoice().pitchIndex, 7);
-  QVERIFY(!combo1().isEnabled());
-  QVERIFY(!combo2().isEnabled());
-  QTest::keyClick(&list1(), Qt::Key_Up);
-  QCOMPARE(window->currentNoteChoice().pitchIndex, 6);
-  QVERIFY(!combo1().isEnabled());
-  QVERIFY(combo2().isEnabled());
-}
-
-void MainWindowTest::pitchListKeepsItsChoice_data() {
-  QTest::addColumn<bool>("byMouse");
-  QTest::newRow("Ctrl+click") << true;
-  QTest::newRow("Ctrl+Space") << false;
-}
-
-void MainWindowTest::pitchListKeepsItsChoice() {
-  QFETCH(bool, byMouse);
-  clickRow(list1(), 7);
-  list1().setFocus();
-  if (byMouse) {
-    QTest::mouseClick(list1().viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      list1().visualItemRect(list1().item(7)).center());
-  } else {
-    QTest::keyClick(&list1(), Qt::Key_Space, Qt::ControlModifier);
-  }
-  QCOMPARE(window->currentNoteChoice().pitchIndex, 7);
-  QVERIFY(!combo1().isEnabled());
-}
-
-void MainWindowTest::workedExample() {
-  QStringList textAtEachChange;
-  connect(&text1(), &QPlainTextEdit::textChanged, this, [&] { textAtEachChange << text1().toPlainText(); });
-  QSignalSpy changes(&text1(), &QPlainTextEdit::textChanged);
-
-  QString expectedText;
-  for (const tonarik::testing::WorkedExamplePress& p : tonarik::testing::WorkedExamplePresses()) {
-    const QString row = Pitches[p.pitch] + Lengths[p.length];
-    choose(p.pitch, p.length);
-    // A box the pitch disables keeps what it shows.
-    if (combo1().isEnabled()) combo1().setCurrentIndex(p.sharp);
-    if (combo2().isEnabled()) combo2().setCurrentIndex(p.reg);
-    changes.clear();
-    textAtEachChange.clear();
-
-    press();
-
-    QCOMPARE(label7().text(), QString::fromStdU16String(p.status));
-    // The pieces of one press arrive as one change, with all of them in it.
-    for (const std::u16string& piece : p.pieces) expectedText += QString::fromStdU16String(piece);
-    QCOMPARE(changes.count(), 1);
-    QVERIFY2(textAtEachChange.value(0) == expectedText, qPrintable(row));
-    QCOMPARE(text1().toPlainText(), expectedText);
-    QCOMPARE(window->lastPitch(), p.lastPitch);
-    QCOMPARE(combo1().currentIndex(), int{p.sharpAfter});
-    QCOMPARE(combo2().currentIndex(), int{p.regAfter});
-  }
-  QCOMPARE(text1().toPlainText(), QString::fromStdU16String(std::u16string(tonarik::testing::WorkedExampleCode)));
-  QCOMPARE(text1().toPlainText().size(), 51);
-}
-
-void MainWindowTest::missingChoiceAppendsNothing_data() {
-  QTest::addColumn<int>("pitch");
-  QTest::addColumn<int>("length");
-  QTest::addColumn<QString>("status");
-  QTest::newRow("nothing chosen") << -1 << -1 << u"音階と音の長さを選んでください"_qs;
-  QTest::newRow("no pitch") << -1 << 0 << u"音階を選んでください"_qs;
-  QTest::newRow("no length") << 3 << -1 << u"音の長さを選んでください"_qs;
-}
-
-void MainWindowTest::missingChoiceAppendsNothing() {
-  QFETCH(int, pitch);
-  QFETCH(int, length);
-  QFETCH(QString, status);
-  if (pitch >= 0) clickRow(list1(), pitch);
-  if (length >= 0) clickRow(list2(), length);
-  combo2().setCurrentIndex(2);
-  QSignalSpy changes(&text1(), &QPlainTextEdit::textChanged);
-
-  press();
-
-  QCOMPARE(label7().text(), status);
-  QCOMPARE(changes.count(), 0);
-  QVERIFY(text1().document()->isEmpty());
-  QCOMPARE(window->lastPitch(), 8);
-  QCOMPARE(combo2().currentIndex(), 2);
-}
-
-void MainWindowTest::editedTextAndRepeat_data() {
-  QTest::addColumn<int>("kept");       // characters left at the end of "1　　"
-  QTest::addColumn<QString>("typed");  // typed over the selection instead
-  QTest::addColumn<int>("lastPitchAfterEdit");
-  QTest::addColumn<QString>("textAfterRepeat");
-  QTest::newRow("cleared by hand") << 0 << QString() << 8 << u"1　　"_qs;
-  QTest::newRow("one blank left") << 1 << QString() << 0 << u"　→　　1　　"_qs;
-  QTest::newRow("a space typed over all") << 0 << u" "_qs << 0 << u" →　　1　　"_qs;
-}
-
-void MainWindowTest::editedTextAndRepeat() {
-  QFETCH(int, kept);
-  QFETCH(QString, typed);
-  QFETCH(int, lastPitchAfterEdit);
-  QFETCH(QString, textAfterRepeat);
-  choose(0, 0);
-  press();
-  const QString before = text1().toPlainText();
-  QCOMPARE(before, u"1　　"_qs);
-
-  text1().setFocus();
-  QTest::keyClick(&text1(), Qt::Key_Home, Qt::ControlModifier);
-  for (int i = 0; i < before.size() - kept; ++i) QTest::keyClick(&text1(), Qt::Key_Right, Qt::ShiftModifier);
-  if (typed.isEmpty()) {
-    QTest::keyClick(&text1(), Qt::Key_Delete);
-  } else {
-    // keyClicks takes Latin-1 only; this is what the keyboard sends.
-    QTest::sendKeyEvent(QTest::Click, &text1(), Qt::Key_unknown, typed, Qt::NoModifier);
-  }
-  QCOMPARE(text1().toPlainText(), typed.isEmpty() ? before.right(kept) : typed);
-  QCOMPARE(window->lastPitch(), lastPitchAfterEdit);
-
-  press();
-  QCOMPARE(text1().toPlainText(), textAfterRepeat);
-}
-
-void MainWindowTest::autoReset_data() {
-  QTest::addColumn<bool>("turnOff");
-  QTest::addColumn<int>("pitch");
-  QTest::addColumn<int>("combo1After");
-  QTest::addColumn<int>("combo2After");
-  QTest::newRow("on, note") << false << 3 << 0 << 0;
-  QTest::newRow("off, note") << true << 3 << 1 << 2;
-  QTest::newRow("on, rest keeps the boxes") << false << 7 << 1 << 2;
-}
-
-void MainWindowTest::autoReset() {
-  QFETCH(bool, turnOff);
-  QFETCH(int, pitch);
-  QFETCH(int, combo1After);
-  QFETCH(int, combo2After);
-  if (turnOff) QTest::mouseClick(&check1(), Qt::LeftButton);
-  QCOMPARE(check1().isChecked(), !turnOff);
-  combo1().setCurrentIndex(1);
-  combo2().setCurrentIndex(2);
-  choose(pitch, 2);
-
-  press();
-
-  QCOMPARE(combo1().currentIndex(), combo1After);
-  QCOMPARE(combo2().currentIndex(), combo2After);
-  QCOMPARE(window->currentNoteChoice().pitchIndex, pitch);
-  QCOMPARE(window->currentNoteChoice().lengthIndex, 2);
-}
-
-void MainWindowTest::enterFromKeyboard_data() {
-  QTest::addColumn<int>("key");
-  QTest::newRow("Space") << int(Qt::Key_Space);
-  QTest::newRow("Return") << int(Qt::Key_Return);
-  QTest::newRow("Enter") << int(Qt::Key_Enter);
-}
-
-void MainWindowTest::enterFromKeyboard() {
-  QFETCH(int, key);
-  choose(4, 0);
-  command1().setFocus();
-  QTest::keyClick(&command1(), Qt::Key(key));
-  QCOMPARE(text1().toPlainText(), u"5　　"_qs);
-}
-
-void MainWindowTest::appendKeepsUndoAndShowsTheEnd() {
-  choose(0, 0);
-  press();
-  choose(1, 2);
-  press();
-  QCOMPARE(text1().toPlainText(), u"1　　2　　*×2　　"_qs);
-
-  const int end = text1().document()->characterCount() - 1;
-  QCOMPARE(text1().textCursor().position(), end);
-  text1().setFocus();
-  // One undo step takes back one whole note.
-  QTest::keyClick(&text1(), Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(text1().toPlainText(), u"1　　"_qs);
-  QTest::keyClick(&text1(), Qt::Key_Z, Qt::ControlModifier);
-  QVERIFY(text1().document()->isEmpty());
-  // Emptied by undo, the text lets the next note repeat nothing.
-  QCOMPARE(window->lastPitch(), 8);
-  press();
-  QCOMPARE(text1().toPlainText(), u"2　　*×2　　"_qs);
-
-  // Enough notes to scroll: the end stays in view.
-  for (int i = 0; i < 200; ++i) press();
-  QCoreApplication::processEvents();
-  QScrollBar& bar = *text1().verticalScrollBar();
-  QVERIFY(bar.maximum() > 0);
-  QCOMPARE(bar.value(), bar.maximum());
 }
 
 void MainWindowTest::tabOrder_data() {

@@ -1,10 +1,6 @@
 // The save and exit commands of the main window, against the real save
-// dialog and real files in temporary folders, and against stand-ins where a
-// failure cannot be made real.
-#include <QAction>
-#include <QApplication>
+// dialog and real files in temporary folders.
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -12,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,95 +28,16 @@
 #include "main_window.h"
 #include "modal_dialogs.h"
 #include "recording_services.h"
-#include "widget_lookup.h"
+#include "save_files.h"
 #include "worked_example.h"
 
-using tonarik::FileService;
 using tonarik::MainWindow;
 using tonarik::testing::CatchMessage;
-#ifdef Q_OS_UNIX
-using tonarik::testing::FileSizeLimit;
-#endif
 using tonarik::testing::RecordingFileService;
 using tonarik::testing::RecordingShellService;
 using tonarik::testing::ShownMessage;
 using tonarik::testing::WhenModal;
-
-namespace {
-
-const QString WorkedExample = QString::fromStdU16String(std::u16string(tonarik::testing::WorkedExampleCode));
-const QByteArray WorkedExampleHex(tonarik::testing::WorkedExampleHex.data(),
-                                  static_cast<qsizetype>(tonarik::testing::WorkedExampleHex.size()));
-const QString FailureHeading = u"ファイルを保存できませんでした。"_qs;
-
-QByteArray Hex(const QByteArray& bytes) { return bytes.toHex(' ').toUpper(); }
-
-QByteArray ContentOf(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteContent(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Everything in a folder, hidden files included: a left-over temporary file
-// or a created folder shows up here.
-QStringList EntriesOf(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-void ClickSave(QFileDialog& dialog) {
-  dialog.findChild<QDialogButtonBox*>(u"buttonBox"_qs)->button(QDialogButtonBox::Save)->click();
-}
-
-// The dialog answered by the test, the file written by the real writer.
-class AnsweredDialogRealWriter final : public FileService {
- public:
-  std::optional<QString> askSaveFileName(QWidget*, const QString&, const QString&,
-                                         const QString& proposedFileName) override {
-    proposals.append(proposedFileName);
-    return answer;
-  }
-  std::optional<tonarik::ChosenFile> askSaveFileNameFiltered(QWidget*, const QString&, const QStringList&,
-                                                             const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<tonarik::ChosenFile> askOpenFileName(QWidget*, const QString&, const QStringList&,
-                                                     const QString&) override {
-    return std::nullopt;
-  }
-  tonarik::FileContent readFile(const QString& path, qint64 maxBytes) override {
-    return m_system->readFile(path, maxBytes);
-  }
-  tonarik::FileContent readFileStart(const QString& path, qint64 maxBytes) override {
-    return m_system->readFileStart(path, maxBytes);
-  }
-  tonarik::Expected<tonarik::Done, QString> writeFile(const QString& path, const QByteArray& bytes) override {
-    return m_system->writeFile(path, bytes);
-  }
-  tonarik::Expected<tonarik::Done, QString> writeFileWith(const QString& path,
-                                                          const tonarik::ContentWriter& write) override {
-    return m_system->writeFileWith(path, write);
-  }
-
-  std::optional<QString> answer;
-  QStringList proposals;
-
- private:
-  std::unique_ptr<FileService> m_system = tonarik::MakeSystemFileService();
-};
-
-enum class Target { ReadOnlyFile, MissingFolder, TargetIsFolder, UnwritableFolder, DiskFull, Fifo };
-
-// Room left on the full disk, less than one worked example: a short text
-// meets the limit in its last part, a long one far from its end.
-constexpr int RoomOnFullDisk = 64;
-
-}  // namespace
-
-Q_DECLARE_METATYPE(Target)
+using namespace tonarik::testing::save;
 
 class SaveTest : public QObject {
   Q_OBJECT
@@ -135,20 +51,9 @@ class SaveTest : public QObject {
   void realDialogSettingsAndTypedName();
   void secondSaveProposesConfirmedPathAndReplaces();
   void cancelCreatesNothing();
-  void failedSaveKeepsOldFileAndWarns_data();
-  void failedSaveKeepsOldFileAndWarns();
-  void failingWriterIsReported();
   void savedThroughEveryName_data();
   void savedThroughEveryName();
   void byeEndsAtOnceWithoutClosing();
-
- private:
-  static QPlainTextEdit& text1(MainWindow& form) {
-    return tonarik::testing::ControlNamed<QPlainTextEdit>(form, "Text1");
-  }
-  static void trigger(MainWindow& form, const char* action) {
-    tonarik::testing::ControlNamed<QAction>(form, action).trigger();
-  }
 };
 
 void SaveTest::initTestCase() { tonarik::SetUpApplication(*qApp); }
@@ -328,130 +233,6 @@ void SaveTest::cancelCreatesNothing() {
   QVERIFY(!message->seen());
   QCOMPARE(EntriesOf(folder.path()), QStringList());
   QCOMPARE(form.saveFileName(), u"tonarik.txt"_qs);
-  QCOMPARE(text1(form).toPlainText(), WorkedExample);
-}
-
-void SaveTest::failedSaveKeepsOldFileAndWarns_data() {
-  QTest::addColumn<Target>("target");
-  QTest::addColumn<int>("copies");      // of the worked example in the code text
-  QTest::addColumn<QString>("reason");  // empty: any reason of the system's
-  QTest::newRow("read-only file") << Target::ReadOnlyFile << 1 << QString();
-  QTest::newRow("folder that does not exist") << Target::MissingFolder << 1 << QString();
-  QTest::newRow("name of a folder") << Target::TargetIsFolder << 1 << QString();
-#ifdef Q_OS_UNIX
-  QTest::newRow("new file in an unwritable folder") << Target::UnwritableFolder << 1 << QString();
-  QTest::newRow("disk full, short text") << Target::DiskFull << 1 << QString();
-  QTest::newRow("disk full, long text") << Target::DiskFull << 1000 << QString();
-  QTest::newRow("FIFO with a reader") << Target::Fifo << 1 << u"通常のファイルではありません"_qs;
-#endif
-}
-
-void SaveTest::failedSaveKeepsOldFileAndWarns() {
-  QFETCH(Target, target);
-  QFETCH(int, copies);
-  QFETCH(QString, reason);
-  QTemporaryDir folder;
-  QVERIFY(folder.isValid());
-  const QByteArray oldContent = "old code\r\n";
-  QString path = folder.filePath(u"code.txt"_qs);
-  int reader = -1;
-  switch (target) {
-    case Target::ReadOnlyFile:
-      QVERIFY(WriteContent(path, oldContent));
-      QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-      break;
-    case Target::MissingFolder:
-      path = folder.filePath(u"missing/code.txt"_qs);
-      break;
-    case Target::TargetIsFolder:
-      QVERIFY(QDir(folder.path()).mkdir(u"code.txt"_qs));
-      break;
-    case Target::UnwritableFolder:
-#ifdef Q_OS_UNIX
-      if (geteuid() == 0) QSKIP("the administrator may write into any folder");
-#endif
-      QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-      break;
-    case Target::DiskFull:
-      QVERIFY(WriteContent(path, oldContent));
-      break;
-    case Target::Fifo:
-#ifdef Q_OS_UNIX
-      QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0644), 0);
-      reader = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-      QVERIFY(reader >= 0);
-#endif
-      break;
-  }
-  const QStringList entriesBefore = EntriesOf(folder.path());
-
-  RecordingShellService shell;
-  AnsweredDialogRealWriter files;
-  files.answer = path;
-  MainWindow form(shell, files);
-  const QString text = WorkedExample.repeated(copies);
-  text1(form).setPlainText(text);
-
-  ShownMessage shown;
-  const auto catcher = CatchMessage(shown);
-  {
-#ifdef Q_OS_UNIX
-    std::unique_ptr<FileSizeLimit> fullDisk;
-    if (target == Target::DiskFull) fullDisk = std::make_unique<FileSizeLimit>(RoomOnFullDisk);
-    // A save that blocks ends the run here instead of holding it up.
-    alarm(60);
-#endif
-    trigger(form, "Sve");
-#ifdef Q_OS_UNIX
-    alarm(0);
-#endif
-  }
-  QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-  QVERIFY(catcher->seen());
-  QCOMPARE(shown.icon, QMessageBox::Warning);
-  QCOMPARE(shown.title, u"ファイルの保存"_qs);
-  const QString heading = FailureHeading + u'\n' + QDir::toNativeSeparators(path) + u'\n';
-  QVERIFY2(shown.text.startsWith(heading), qPrintable(shown.text));
-  const QString shownReason = shown.text.mid(heading.size());
-  QVERIFY2(!shownReason.isEmpty() && shownReason != QFile().errorString(), "the system's reason is missing");
-  if (!reason.isEmpty()) QCOMPARE(shownReason, reason);
-#ifdef Q_OS_UNIX
-  if (reader >= 0) {
-    char byte = 0;
-    QVERIFY2(read(reader, &byte, 1) <= 0, "the reader was sent something");
-    close(reader);
-    QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
-  }
-#endif
-  QCOMPARE(EntriesOf(folder.path()), entriesBefore);  // no temporary file, no new folder
-  if (QFileInfo(path).isFile()) QCOMPARE(ContentOf(path), oldContent);
-  QCOMPARE(text1(form).toPlainText(), text);
-  QCOMPARE(form.saveFileName(), path);  // the next try proposes it again
-}
-
-// A writer that fails in a way no test folder can: the reason reaches the
-// user word for word.
-void SaveTest::failingWriterIsReported() {
-  RecordingShellService shell;
-  RecordingFileService files;
-  files.dialogAnswer = u"/media/card/code.txt"_qs;
-  files.writeError = u"デバイスに空き領域がありません"_qs;
-  MainWindow form(shell, files);
-  text1(form).setPlainText(WorkedExample);
-
-  ShownMessage shown;
-  const auto catcher = CatchMessage(shown);
-  trigger(form, "Sve");
-
-  QVERIFY(catcher->seen());
-  QCOMPARE(shown.text,
-           FailureHeading + u'\n' + QDir::toNativeSeparators(*files.dialogAnswer) + u'\n' + *files.writeError);
-  QCOMPARE(files.dialogCalls.size(), 1);
-  QCOMPARE(files.dialogCalls[0].title, u"ファイルの保存"_qs);
-  QCOMPARE(files.dialogCalls[0].filter, u"Text File(*.txt)"_qs);
-  QCOMPARE(files.writes.size(), 1);
-  QCOMPARE(Hex(files.writes[0].second), WorkedExampleHex);
   QCOMPARE(text1(form).toPlainText(), WorkedExample);
 }
 

@@ -10,13 +10,13 @@
 #include <QTest>
 #include <cstdio>
 
-#include "application_setup.h"
 #include "code_document.h"
 #include "entry_composer.h"
 #include "main_window.h"
 #include "note_values.h"
 #include "piano_roll_window.h"
 #include "recording_services.h"
+#include "screenshot_start.h"
 #include "tone_renderer.h"
 
 namespace {
@@ -38,11 +38,7 @@ constexpr int SelectedFirst = 16, SelectedLast = 19;
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  tonarik::SetUpApplication(app);
+  if (!tonarik::testing::StartScreenshot(app, argc, argv)) return 2;
   std::vector<tonarik::CodeNote> notes;
   for (const Step& step : Tune)
     notes.push_back(step.semitone < 0 ? tonarik::CodeNote{7, 0, 0, step.length}

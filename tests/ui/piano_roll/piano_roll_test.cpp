@@ -60,6 +60,7 @@ class PianoRollTest : public QObject {
   void longCodeEditInTheMiddle();
   void soundingNoteInAmberAndInView();
   void zoomAndProblemTooltip();
+  void repaintAfterEachCommandMatchesAFullPaint();
 };
 
 void PianoRollTest::opensOnceAndHides() {
@@ -378,6 +379,63 @@ void PianoRollTest::zoomAndProblemTooltip() {
   QHelpEvent help(QEvent::ToolTip, mark, f.view().viewport()->mapToGlobal(mark));
   QApplication::sendEvent(f.view().viewport(), &help);
   QTRY_COMPARE(QToolTip::text(), u"1行4列: ここに書けない文字です"_qs);
+}
+
+// What the screen holds of the roll's viewport, repaints done.
+QImage ShownRoll(PianoRollView& view) {
+  QCoreApplication::processEvents();
+  QWidget* viewport = view.viewport();
+  const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+  return viewport->screen()
+      ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+void PianoRollTest::repaintAfterEachCommandMatchesAFullPaint() {
+  // The roll repaints only what a command changed: the screen after it
+  // must hold what a paint of the whole view draws.
+  std::vector<CodeNote> notes;
+  for (int i = 0; i < 24; ++i) notes.push_back(tonarik::NoteAtSemitone(12 + i % 7, 2));
+  Fixture f(CodeOf(notes));
+  f.view().selectEntry(4, false);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  auto& document = f.form.codeDocument();
+  const std::vector<Step> steps = {
+      {"semitone up", [&] { f.key(Qt::Key_Up); }},
+      {"length shorter, the rest moves left", [&] { f.key(Qt::Key_Down, Qt::ControlModifier); }},
+      {"split", [&] { f.key(Qt::Key_S); }},
+      {"join",
+       [&] {
+         f.key(Qt::Key_Left, Qt::ShiftModifier);
+         f.key(Qt::Key_J);
+       }},
+      {"digit after the selection", [&] { f.key(Qt::Key_5); }},
+      {"next note", [&] { f.key(Qt::Key_Right); }},
+      {"selected from the text", [&] { document.selectEntries(10, 12); }},
+      {"the guide's entry", [&] { document.setHighlight(tonarik::CodeDocument::Highlight::Guide, 7); }},
+      {"the guide's entry moved by an edit before it",
+       [&] {
+         document.selectEntries(2, 2);
+         f.key(Qt::Key_S);
+       }},
+      {"differences marked",
+       [&] {
+         document.markDifferences({3, 9});
+       }},
+      {"differences gone with an edit", [&] { f.key(Qt::Key_Up); }},
+      {"undo", [&] { f.key(Qt::Key_Z, Qt::ControlModifier); }},
+  };
+  ShownRoll(f.view());
+  for (const Step& step : steps) {
+    step.act();
+    const QImage shown = ShownRoll(f.view());
+    f.view().viewport()->update();
+    QVERIFY2(shown == ShownRoll(f.view()), step.what);
+  }
 }
 
 QTEST_MAIN(PianoRollTest)

@@ -1,91 +1,33 @@
 // The 演奏 menu of the main window: what is played and highlighted, against
-// an audio output whose clock the test moves; the tempo and timbre; the
-// audio file export into real temporary folders.
+// an audio output whose clock the test moves; the tempo and timbre.
 #include <QAction>
-#include <QApplication>
-#include <QFile>
 #include <QInputDialog>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <vector>
 
 #include "dialog_start_folder.h"
 #include "main_window.h"
 #include "modal_dialogs.h"
+#include "playback_window.h"
 #include "recording_services.h"
 #include "timbres.h"
 #include "tone_renderer.h"
 
 using tonarik::CodeNote;
-using tonarik::MainWindow;
 using tonarik::ToneSettings;
 using tonarik::Waveform;
 using tonarik::testing::CatchMessage;
-using tonarik::testing::RecordingAudioOutput;
-using tonarik::testing::RecordingFileService;
-using tonarik::testing::RecordingShellService;
 using tonarik::testing::ShownMessage;
+using tonarik::testing::Span;
 using tonarik::testing::WhenModal;
+using Window = tonarik::testing::PlaybackWindow;
 
 namespace {
 
 // Pitch, sharp, register, length by the tables' indexes.
 constexpr CodeNote Do{0, 0, 0, 0}, Mi{2, 0, 0, 0}, So{4, 0, 0, 0}, Rest8{7, 0, 0, 2}, HighDo8{0, 0, 2, 2};
-
-// Start and end (one past) of a highlighted or underlined stretch.
-using Span = QPair<int, int>;
-
-struct Window {
-  RecordingShellService shell;
-  RecordingFileService files;
-  RecordingAudioOutput audio;
-  MainWindow form{shell, files, audio};
-  QPlainTextEdit& text = *form.findChild<QPlainTextEdit*>(u"Text1"_qs);
-  QLabel& status = *form.findChild<QLabel*>(u"Label7"_qs);
-
-  explicit Window(const QString& code) {
-    text.setPlainText(code);
-    form.show();
-  }
-  void trigger(const char* action) { form.findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
-  // Selects `span` as the user would; (-1, -1) leaves the cursor alone.
-  void select(Span span) {
-    if (span.first < 0) return;
-    QTextCursor cursor(text.document());
-    cursor.setPosition(span.first);
-    cursor.setPosition(span.second, QTextCursor::KeepAnchor);
-    text.setTextCursor(cursor);
-  }
-
-  // The stretch with a background (the sounding entry), or (-1, -1).
-  Span sounding() const {
-    for (const auto& mark : text.extraSelections())
-      if (mark.format.background().style() != Qt::NoBrush)
-        return {mark.cursor.selectionStart(), mark.cursor.selectionEnd()};
-    return {-1, -1};
-  }
-  QList<Span> underlined() const {
-    QList<Span> spans;
-    for (const auto& mark : text.extraSelections()) {
-      if (mark.format.underlineStyle() != QTextCharFormat::WaveUnderline) continue;
-      if (mark.format.underlineColor() != QColor(Qt::red)) continue;
-      spans.append({mark.cursor.selectionStart(), mark.cursor.selectionEnd()});
-    }
-    return spans;
-  }
-};
-
-QByteArray HeadOf(const QString& path, int size) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray("<unreadable>");
-}
 
 }  // namespace
 
@@ -101,11 +43,6 @@ class PlaybackTest : public QObject {
   void nothingToPlay();
   void noDeviceWarnsAndChangesNothing();
   void tempoAndTimbreLast();
-  void exportFollowsExtensionOrFilter_data();
-  void exportFollowsExtensionOrFilter();
-  void exportStartsWhereTheSaveDialogWould();
-  void exportFailureAndNothingToExport();
-  void longExportShowsProgressAndCancelKeepsTheOldFile();
 };
 
 void PlaybackTest::playsAndHighlightsEntryByEntry_data() {
@@ -323,135 +260,6 @@ void PlaybackTest::tempoAndTimbreLast() {
   window.audio.advanceTo(1'000'000'000);
   QTRY_VERIFY(!window.audio.sounding());
   QCOMPARE(window.audio.queued, tonarik::RenderAll(std::vector{Do, Mi}, ToneSettings{200, Waveform::Triangle}));
-}
-
-void PlaybackTest::exportFollowsExtensionOrFilter_data() {
-  QTest::addColumn<QString>("typed");
-  QTest::addColumn<int>("filter");
-  QTest::addColumn<QString>("written");
-  QTest::addColumn<QByteArray>("magic");
-  QTest::addColumn<int>("magicAt");
-
-  QTest::newRow("wav by filter") << u"a.wav"_qs << 0 << u"a.wav"_qs << QByteArray("WAVE") << 8;
-  QTest::newRow("no extension takes the filter's") << u"a"_qs << 1 << u"a.flac"_qs << QByteArray("fLaC") << 0;
-  QTest::newRow("typed extension wins") << u"a.ogg"_qs << 0 << u"a.ogg"_qs << QByteArray("vorbis") << 29;
-  QTest::newRow("typed extension in capitals") << u"a.OPUS"_qs << 0 << u"a.OPUS"_qs << QByteArray("OpusHead") << 28;
-  QTest::newRow("other extension kept, filter's format") << u"a.txt"_qs << 0 << u"a.txt"_qs << QByteArray("RIFF") << 0;
-  QTest::newRow("mp3") << u"a"_qs << 4 << u"a.mp3"_qs << QByteArray() << 0;
-}
-
-void PlaybackTest::exportFollowsExtensionOrFilter() {
-  QFETCH(QString, typed);
-  QFETCH(int, filter);
-  QFETCH(QString, written);
-  QFETCH(QByteArray, magic);
-  QFETCH(int, magicAt);
-  QTemporaryDir folder;
-  Window window(u"1　3　5"_qs);
-  window.files.filteredAnswer = tonarik::ChosenFile{folder.filePath(typed), filter};
-  window.trigger("Xpt");
-  QCOMPARE(window.files.dialogCalls.size(), 1);
-  QCOMPARE(window.files.dialogCalls[0].title, u"音声ファイルに書き出す"_qs);
-  QCOMPARE(window.files.dialogCalls[0].filter,
-           u"WAV (*.wav);;FLAC (*.flac);;Ogg Vorbis (*.ogg);;Opus (*.opus);;MP3 (*.mp3)"_qs);
-  QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
-  const QByteArray head = HeadOf(folder.filePath(written), 64);
-  if (magic.isEmpty()) {
-    // An MP3 starts with its tag or straight with a frame's sync bits.
-    QVERIFY(head.startsWith("ID3") || (uchar(head[0]) == 0xFF && (uchar(head[1]) & 0xE0) == 0xE0));
-  } else {
-    QCOMPARE(head.mid(magicAt, magic.size()), magic);
-  }
-  QCOMPARE(window.status.text(), QDir::toNativeSeparators(folder.filePath(written)) + u" に書き出しました。"_qs);
-  // The next export proposes the name written last.
-  window.trigger("Xpt");
-  QCOMPARE(window.files.dialogCalls[1].proposedFileName, folder.filePath(written));
-}
-
-// The first export proposes tonarik.wav where the save dialog would start,
-// which after a save is the saved file's folder.
-void PlaybackTest::exportStartsWhereTheSaveDialogWould() {
-  QTemporaryDir folder;
-  Window window(u"1　3"_qs);
-  window.trigger("Xpt");
-  QCOMPARE(window.files.dialogCalls.last().proposedFileName,
-           QDir(tonarik::DialogStartFolder(u"tonarik.txt"_qs)).filePath(u"tonarik.wav"_qs));
-  window.files.dialogAnswer = folder.filePath(u"code.txt"_qs);
-  window.trigger("Sve");
-  window.trigger("Xpt");
-  QCOMPARE(window.files.dialogCalls.last().proposedFileName, folder.filePath(u"tonarik.wav"_qs));
-}
-
-void PlaybackTest::exportFailureAndNothingToExport() {
-  QTemporaryDir folder;
-  {
-    Window window(u"1　3"_qs);
-    const QString path = folder.filePath(u"missing/a.wav"_qs);
-    window.files.filteredAnswer = tonarik::ChosenFile{path, 0};
-    ShownMessage shown;
-    auto watch = CatchMessage(shown);
-    window.trigger("Xpt");
-    QVERIFY(watch->seen());
-    QCOMPARE(shown.icon, QMessageBox::Warning);
-    QCOMPARE(shown.title, u"音声ファイルに書き出す"_qs);
-    QVERIFY2(
-        shown.text.startsWith(u"音声ファイルを書き出せませんでした。\n"_qs + QDir::toNativeSeparators(path) + u"\n"_qs),
-        qPrintable(shown.text));
-  }
-  {
-    // A failure of the file service's write is told with its reason.
-    Window window(u"1　3"_qs);
-    const QString path = folder.filePath(u"a.flac"_qs);
-    window.files.filteredAnswer = tonarik::ChosenFile{path, 1};
-    window.files.writeError = u"ディスクがいっぱいです"_qs;
-    ShownMessage shown;
-    auto watch = CatchMessage(shown);
-    window.trigger("Xpt");
-    QVERIFY(watch->seen());
-    QCOMPARE(window.files.streamedWrites, QStringList{path});
-    QCOMPARE(shown.text, u"音声ファイルを書き出せませんでした。\n"_qs + QDir::toNativeSeparators(path) +
-                             u"\nディスクがいっぱいです"_qs);
-  }
-  {
-    Window window(u"　"_qs);
-    window.trigger("Xpt");
-    QCOMPARE(window.files.dialogCalls.size(), 0);
-    QCOMPARE(window.status.text(), u"書き出す音符がありません。"_qs);
-  }
-  QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-}
-
-// Ten minutes of Ogg take seconds to encode: the export runs on its own
-// thread while the window's events go on, the progress dialog comes up, and
-// its キャンセル leaves the old file and no temporary file.
-void PlaybackTest::longExportShowsProgressAndCancelKeepsTheOldFile() {
-  QTemporaryDir folder;
-  const QString path = folder.filePath(u"old.ogg"_qs);
-  {
-    QFile old(path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("old sound");
-  }
-  QString tenMinutes;
-  for (int i = 0; i < 150; ++i) tenMinutes += u"1　　*×4　　2　　*×4　　"_qs;
-  Window window(tenMinutes);
-  window.files.filteredAnswer = tonarik::ChosenFile{path, 2};
-  QString label;
-  QString cancelText;
-  WhenModal<QProgressDialog> cancel([&](QProgressDialog& dialog) {
-    label = dialog.labelText();
-    auto* button = dialog.findChild<QPushButton*>();
-    cancelText = button->text();
-    button->click();
-  });
-  window.trigger("Xpt");
-  QVERIFY(cancel.seen());
-  QVERIFY2(label.startsWith(u"old.ogg に書き出しています…"_qs), qPrintable(label));
-  QCOMPARE(cancelText, u"キャンセル"_qs);
-  QCOMPARE(window.status.text(), u"書き出しをキャンセルしました。"_qs);
-  QCOMPARE(HeadOf(path, 64), QByteArray("old sound"));
-  QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-           QStringList{u"old.ogg"_qs});
 }
 
 QTEST_MAIN(PlaybackTest)

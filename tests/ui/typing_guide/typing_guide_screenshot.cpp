@@ -10,18 +10,14 @@
 #include <QTest>
 #include <cstdio>
 
-#include "application_setup.h"
 #include "main_window.h"
 #include "recording_services.h"
+#include "screenshot_start.h"
 #include "typing_guide.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  tonarik::SetUpApplication(app);
+  if (!tonarik::testing::StartScreenshot(app, argc, argv)) return 2;
   tonarik::testing::RecordingShellService shell;
   tonarik::testing::RecordingFileService files;
   tonarik::testing::RecordingAudioOutput audio;

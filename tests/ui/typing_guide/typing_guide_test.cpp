@@ -9,10 +9,12 @@
 #include <QTest>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "application_setup.h"
 #include "code_reader.h"
 #include "keypad_widget.h"
+#include "note_tables.h"
 #include "typing_guide.h"
 #include "worked_example.h"
 
@@ -42,6 +44,7 @@ class TypingGuideTest : public QObject {
   void stepsByKey();
   void stepsAskForTheSoundOnlyWhenTicked();
   void followsAnEdit();
+  void countsAfterEditsInTheMiddle();
   void pointingMovesWithoutSound();
   void tellsAProblemAtItsEntry();
   void emptyCode();
@@ -167,6 +170,40 @@ void TypingGuideTest::followsAnEdit() {
   // The rests went with the end of the code.
   QCOMPARE(label("entryNumber").text(), u"5 / 5（音符 5・休符 0）"_qs);
   QVERIFY(sounds.isEmpty());
+}
+
+void TypingGuideTest::countsAfterEditsInTheMiddle() {
+  // Edits before, at and after the shown entry; at every entry the guide
+  // then shows the counts a guide opened on the edited code shows.
+  struct Step {
+    const char* what;
+    int first, last;
+    std::vector<tonarik::CodeNote> notes;
+  };
+  const tonarik::CodeNote re{1, 0, 1, 2}, sharpFa{3, 1, 2, 0}, rest{tonarik::PitchRest, 0, 0, 3};
+  const std::vector<Step> steps = {
+      {"two notes for one before it", 1, 1, {re, sharpFa}},
+      {"the shown entry changed", 3, 3, {sharpFa}},
+      {"one taken away after it", 5, 5, {}},
+      {"a rest put in at the start", 0, -1, {rest}},
+      {"the last changed", 6, 6, {re}},
+  };
+  guide->moveTo(3);
+  for (const Step& step : steps) {
+    document->edit({},
+                   [&](tonarik::CodeDocument::Edit& edit) { edit.replaceEntries(step.first, step.last, step.notes); });
+    TypingGuide fresh(*document);
+    const int count = static_cast<int>(document->reading().entries.size());
+    for (int entry : {guide->currentEntry(), 0, count - 1, 2, count / 2}) {
+      guide->moveTo(entry);
+      fresh.moveTo(entry);
+      for (const char* name : {"pressCount", "entryNumber"})
+        QVERIFY2(
+            label(name).text() == fresh.findChild<QLabel*>(QLatin1String(name))->text(),
+            qPrintable(
+                QStringLiteral("%1, entry %2: %3").arg(QLatin1String(step.what)).arg(entry).arg(label(name).text())));
+    }
+  }
 }
 
 void TypingGuideTest::pointingMovesWithoutSound() {
