@@ -9,11 +9,17 @@
 
 namespace tonarik {
 
+// A byte an index: a long code's reading holds millions of them.
 struct CodeNote {
-  std::int16_t pitchIndex = 0;     // 0-6 ド…シ, 7 the rest
-  std::int16_t sharpIndex = 0;     // 0 #なし, 1 #あり (always 0 for ミ, シ and the rest)
-  std::int16_t registerIndex = 0;  // 0 中音域, 1 低音域, 2 高音域 (0 for the rest)
-  std::int16_t lengthIndex = 0;    // 0-7 by LengthTable
+  std::int8_t pitchIndex = 0;     // 0-6 ド…シ, 7 the rest
+  std::int8_t sharpIndex = 0;     // 0 #なし, 1 #あり (always 0 for ミ, シ and the rest)
+  std::int8_t registerIndex = 0;  // 0 中音域, 1 低音域, 2 高音域 (0 for the rest)
+  std::int8_t lengthIndex = 0;    // 0-7 by LengthTable
+
+  constexpr CodeNote() = default;
+  constexpr CodeNote(int pitch, int sharp, int octave, int length)
+      : pitchIndex(static_cast<std::int8_t>(pitch)), sharpIndex(static_cast<std::int8_t>(sharp)),
+        registerIndex(static_cast<std::int8_t>(octave)), lengthIndex(static_cast<std::int8_t>(length)) {}
 
   bool operator==(const CodeNote&) const = default;
 };

@@ -331,7 +331,7 @@ struct CodeNotesReader::Reading {
     }
   };
 
-  explicit Reading(NoteBlockHandler onNotes) : sink{std::move(onNotes), {}}, reader(sink) {
+  Reading(NoteBlockHandler onNotes, CancelCheck cancel) : sink{std::move(onNotes), {}}, reader(sink, cancel) {
     sink.block.reserve(NoteBlock);
   }
 
@@ -339,7 +339,8 @@ struct CodeNotesReader::Reading {
   Reader<BlockSink> reader;
 };
 
-CodeNotesReader::CodeNotesReader(NoteBlockHandler onNotes) : m_reading(std::make_unique<Reading>(std::move(onNotes))) {}
+CodeNotesReader::CodeNotesReader(NoteBlockHandler onNotes, CancelCheck cancel)
+    : m_reading(std::make_unique<Reading>(std::move(onNotes), cancel)) {}
 CodeNotesReader::~CodeNotesReader() = default;
 
 void CodeNotesReader::read(std::u16string_view piece) { m_reading->reader.read(piece); }

@@ -19,10 +19,17 @@
 namespace tonarik {
 
 // Positions in the text, in UTF-16 code units from 0, first and last both
-// inside the range (the positions a text box's cursor uses).
+// inside the range (the positions a text box's cursor uses). Held in 32
+// bits: a reading keeps one for every entry, millions in a long code, and
+// no text read is longer (a text box's positions are ints, and a code file
+// is at most MaxCodeFileBytes).
 struct TextRange {
-  std::size_t first = 0;
-  std::size_t last = 0;
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+
+  constexpr TextRange() = default;
+  constexpr TextRange(std::size_t from, std::size_t to)
+      : first(static_cast<std::uint32_t>(from)), last(static_cast<std::uint32_t>(to)) {}
 
   bool operator==(const TextRange&) const = default;
 };
@@ -33,6 +40,8 @@ struct CodeEntry {
 
   bool operator==(const CodeEntry&) const = default;
 };
+// A reading holds one for every entry: a long code's memory is theirs.
+static_assert(sizeof(CodeEntry) == 12, "an entry is its note's four bytes and two 32-bit offsets");
 
 struct CodeProblem {
   TextRange range;
@@ -52,10 +61,9 @@ struct CodeReading {
 
 // The largest code file the program opens, and so the largest it writes:
 // a file it wrote can always be opened again. Reading is what bounds it: at
-// this size the densest code (a key a byte, 16 million entries) takes
-// ReadCode, with the range of every entry as the window needs it, about
-// 530 MB, and the tool's `--check` (ReadCodeNotes) 0.5 s and 170 MB
-// (measured); four times the size would take gigabytes.
+// this size the densest code (a key a byte) is 16 million entries, each
+// with its range as the window needs it (README.md, "Benchmarks", the
+// window's memory on opening); four times the size would take gigabytes.
 inline constexpr std::size_t MaxCodeFileBytes = std::size_t{16} * 1024 * 1024;
 
 // Done when a code file of `bytes` may be written, else why not (it could
@@ -93,12 +101,13 @@ CodeNotesReading ReadCodeNotes(std::u16string_view text);
 // holds neither the text nor its notes whole. Each piece ends just after a
 // blank other than CR (no token spans a blank, and a CR LF stays whole), or
 // is the text's last. The notes, and the problems with their ranges in the
-// whole text, are those ReadCodeNotes gives for the whole text.
+// whole text, are those ReadCodeNotes gives for the whole text. A stop
+// asked of `cancel` throws WorkCancelled.
 class CodeNotesReader {
  public:
   using NoteBlockHandler = std::function<void(std::span<const CodeNote>)>;
 
-  explicit CodeNotesReader(NoteBlockHandler onNotes);
+  explicit CodeNotesReader(NoteBlockHandler onNotes, CancelCheck cancel = {});
   ~CodeNotesReader();
   CodeNotesReader(const CodeNotesReader&) = delete;
   CodeNotesReader& operator=(const CodeNotesReader&) = delete;

@@ -151,7 +151,8 @@ CodeNote NoteOfDigit(int digit, std::span<const CodeNote> before, std::int16_t f
   if (sounding == before.rend()) return note;
   const int reference = *SemitoneOf(*sounding);
   int bestDistance = SemitoneCount;
-  for (std::int16_t registerIndex : {sounding->registerIndex, std::int16_t{0}, std::int16_t{1}, std::int16_t{2}}) {
+  for (std::int16_t registerIndex :
+       {std::int16_t{sounding->registerIndex}, std::int16_t{0}, std::int16_t{1}, std::int16_t{2}}) {
     const int semitone = RegisterOctave[static_cast<std::size_t>(registerIndex)] * 12 +
                          NaturalSemitones[static_cast<std::size_t>(note.pitchIndex)];
     // The reference's own register first, so that a tritone stays in it.

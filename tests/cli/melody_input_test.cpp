@@ -171,7 +171,7 @@ TEST(ConvertRecording, ALargeFileIsDecodedFromItself) {
   } cases[] = {{"tonarik_convert_large.wav", 100}, {"tonarik_convert_large_take", 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileName);
-    const testing::LargeRecording recording(std::filesystem::temp_directory_path() / c.fileName, c.seconds);
+    const testing::LargeRecording recording(testing::TemporaryRecordingPath(c.fileName), c.seconds);
     ConvertOptions options;
     options.input = recording.path.string();
     options.code = true;

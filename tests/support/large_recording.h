@@ -4,13 +4,23 @@
 // that the file system keeps as a hole, costing neither time nor disk.
 // Removed with the object.
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <string>
 
 namespace tonarik::testing {
+
+// `name` in the temporary folder behind a prefix of this moment, so that
+// test programs running at once (two builds' runs) never share the file;
+// the name's end, and so what it tells of the format, stays as given.
+inline std::filesystem::path TemporaryRecordingPath(const std::string& name) {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return std::filesystem::temp_directory_path() / ("tonarik-" + std::to_string(now) + "-" + name);
+}
 
 struct LargeRecording {
   static constexpr int Rate = 384000;

@@ -17,13 +17,16 @@ std::u16string_view View(const QString& text) {
   return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
+// Room for the entries presses append next to a reading of `code`: else the
+// first of them would copy every entry. About one entry in seven characters
+// of a composed code.
+std::size_t SpareEntriesFor(const QString& code) { return static_cast<std::size_t>(code.size()) / 56 + 16; }
+
 // The reader's ranges are offsets in the code text; CodeParagraphs maps
 // them to the document's positions.
 CodeReading ReadText(const CodeParagraphs& paragraphs) {
   const QString code = paragraphs.codeText();
-  // Room for the entries presses append next: else the first of them would
-  // copy every entry. About one entry in seven characters of a composed code.
-  return ReadCode(View(code), static_cast<std::size_t>(code.size()) / 56 + 16);
+  return ReadCode(View(code), SpareEntriesFor(code));
 }
 
 CodeEntry Shifted(CodeEntry entry, std::ptrdiff_t by) {
@@ -91,16 +94,28 @@ bool CodeDocument::readStretch(std::size_t codeFrom, std::size_t codeToOld, std:
   const auto& problems = m_reading.problems;
   if (!problems.empty() && problems.back().range.first >= keepFrom) return false;
   const auto readTo = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(readToOld) + codeDelta);
-  const QString stretch = m_paragraphs.codeTextBetween(position(readFrom), m_paragraphs.endPosition(readTo));
-  const CodeReading again = ReadCode(View(stretch));
+  const bool whole = replacedFrom == 0 && replacedTo == count;
+  CodeReading again;
+  {
+    const QString stretch = m_paragraphs.codeTextBetween(position(readFrom), m_paragraphs.endPosition(readTo));
+    // A stretch that becomes the whole reading (a text opened, pasted over
+    // all) keeps the room ReadText leaves for the presses that follow.
+    again = ReadCode(View(stretch), whole ? SpareEntriesFor(stretch) : 0);
+  }
   if (!again.problems.empty() && again.problems.back().range.first + readFrom >= keepFrom) return false;
 
-  std::vector<CodeEntry> fresh;
-  for (const CodeEntry& entry : again.entries) {
-    const CodeEntry placed = Shifted(entry, static_cast<std::ptrdiff_t>(readFrom));
-    if (placed.range.first >= keepFrom) fresh.push_back(placed);
-  }
+  // The fresh entries are placed in the reading's own vector: a stretch may
+  // be the whole text, and a copy of millions of entries would double the
+  // peak.
+  std::vector<CodeEntry>& fresh = again.entries;
+  for (CodeEntry& entry : fresh) entry = Shifted(entry, static_cast<std::ptrdiff_t>(readFrom));
+  fresh.erase(fresh.begin(), std::partition_point(fresh.begin(), fresh.end(),
+                                                  [&](const CodeEntry& e) { return e.range.first < keepFrom; }));
   change = Trimmed(entries, replacedFrom, replacedTo, fresh, codeDelta);
+  if (whole) {
+    entries = std::move(fresh);
+    return true;
+  }
   const auto at = entries.begin() + change.firstEntry;
   const auto freshFrom = fresh.begin() + (change.firstEntry - static_cast<int>(replacedFrom));
   const int common = std::min(change.entriesBefore, change.entriesAfter);

@@ -154,7 +154,11 @@ QString CodeParagraphs::codeTextFrom(int from) const {
 QString CodeParagraphs::codeTextBetween(int from, int to) const {
   QTextBlock block = m_document.findBlock(from);
   if (!block.isValid() || to <= from) return {};
-  QString text = block.text().mid(from - block.position(), to - from);
+  // Room for the whole stretch at once: a stretch may be the whole text,
+  // and growing it piece by piece would take up to twice its size.
+  QString text;
+  text.reserve(to - from);
+  text += block.text().mid(from - block.position(), to - from);
   for (block = block.next(); block.isValid() && block.position() <= to; block = block.next()) {
     if (!continues(block)) text += QChar::ParagraphSeparator;
     text += block.text().left(to - block.position());

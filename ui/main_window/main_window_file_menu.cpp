@@ -11,8 +11,11 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "background_task.h"
 #include "code_document.h"
@@ -46,12 +49,29 @@ const QString DefaultSaveFileName = QStringLiteral("tonarik.txt");
 const QString NewCodeStatus = QStringLiteral("新しいコードを始めました（元に戻すで前のコードに戻せます）。");
 const QStringList OpenDialogFilters = {QStringLiteral("Text File(*.txt)"), QStringLiteral("すべてのファイル(*)")};
 
+// What an open needs of the file's reading before the text goes in: the
+// number of entries and the problems. The entries themselves are the
+// document's own reading; holding them here too would double the peak of
+// a long text.
+struct CodeSummary {
+  std::size_t entryCount = 0;
+  std::vector<CodeProblem> problems;
+};
+
+CodeSummary ReadCodeSummary(std::u16string_view text, CancelCheck cancel) {
+  CodeSummary summary;
+  CodeNotesReader reader([&](std::span<const CodeNote> notes) { summary.entryCount += notes.size(); }, cancel);
+  reader.read(text);
+  summary.problems = reader.finish();
+  return summary;
+}
+
 // The status line after opening: the number of entries, or the first
 // problem by its place, and the bytes that could not be read.
-QString OpenedStatus(const CodeReading& reading, std::size_t invalidSequences) {
+QString OpenedStatus(const CodeSummary& reading, std::size_t invalidSequences) {
   QString status;
   if (reading.problems.empty()) {
-    status = QStringLiteral("%1 個の音符を読み込みました。").arg(reading.entries.size());
+    status = QStringLiteral("%1 個の音符を読み込みました。").arg(reading.entryCount);
   } else {
     const CodeProblem& first = reading.problems.front();
     status = ProblemText(first);
@@ -95,7 +115,7 @@ void MainWindow::openCodeFileAt(const QString& path) {
   // A file that is no code is read as what it is, or refused as it is.
   Expected<InputFormat, std::u16string> format = CodeInput;
   DecodedText decoded;
-  CodeReading reading;
+  CodeSummary reading;
   const bool finished = RunWithProgress(
       this, OpenDialogTitle, OpeningLabel.arg(QFileInfo(path).fileName()),
       [&](const ProgressReport&, CancelCheck cancel) {
@@ -114,7 +134,9 @@ void MainWindow::openCodeFileAt(const QString& path) {
             decoded = std::move(*text);
           else
             failure = QString::fromLocal8Bit(text.error());
-          if (!failure) reading = ReadCode(decoded.text, 0, cancel);
+          // Only a file that is no code goes on as its bytes.
+          content.bytes = QByteArray();
+          if (!failure) reading = ReadCodeSummary(decoded.text, cancel);
         } catch (const std::exception& error) {
           failure = QString::fromStdString(ExceptionText(error));
         }
@@ -138,11 +160,13 @@ void MainWindow::openCodeFileAt(const QString& path) {
     return;
   }
 
+  // The decoded text goes as soon as the text box has its own copy.
+  QString code = QString::fromStdU16String(std::exchange(decoded.text, {}));
   // One edit, so that one undo brings the old text back. The first problem
   // is selected where it stands; otherwise the cursor waits at the end,
   // where the next note goes.
   m_document->edit(OpenStep, [&](CodeDocument::Edit& edit) {
-    edit.replaceAll(QString::fromStdU16String(decoded.text));
+    edit.replaceAll(std::exchange(code, {}));
     if (!reading.problems.empty())
       edit.selectCode(reading.problems.front().range.first, reading.problems.front().range.last + 1);
     else

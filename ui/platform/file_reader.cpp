@@ -1,6 +1,7 @@
 // Reading a file the user chose, whole with a size limit or its start, and the reason of a failure.
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "file_service.h"
@@ -38,8 +39,13 @@ FileContent ReadRegularFile(const QString& path, qint64 maxBytes, bool whole) {
   QFile file(path);
   errno = 0;
   if (!file.open(QIODevice::ReadOnly)) return {{}, ReasonOf(file, errno)};
-  // Read one byte past the limit, in case the file grew after the check.
-  QByteArray bytes = file.read(whole ? maxBytes + 1 : maxBytes);
+  // Read one byte past the limit, in case the file grew after the check; a
+  // byte past the size first, then on to the limit only if the file grew: a
+  // read of the limit at once would hold that much for any file.
+  const qint64 limit = whole ? maxBytes + 1 : maxBytes;
+  QByteArray bytes = file.read(std::min(limit, info.size() + 1));
+  if (bytes.size() > info.size() && bytes.size() < limit && file.error() == QFileDevice::NoError)
+    bytes += file.read(limit - bytes.size());
   if (file.error() != QFileDevice::NoError) return {{}, ReasonOf(file, errno)};
   if (bytes.size() > maxBytes) return tooLarge();
   return {bytes, std::nullopt};

@@ -259,6 +259,21 @@ TEST(ReadCode, AStopEndsALongReading) {
   EXPECT_THROW(ReadCode(text, 0, stopped), WorkCancelled);
 }
 
+// 開く counts the entries and problems in a stream before the text goes in.
+TEST(CodeNotesReader, AStopEndsALongReading) {
+  const std::u16string text(2 * CancelCheck::StepsPerLook, u'1');
+  CancelToken stopped;
+  stopped.requestStop();
+  std::size_t notes = 0;
+  CodeNotesReader reader([&](std::span<const CodeNote> block) { notes += block.size(); });
+  reader.read(text);
+  const CodeNotesReading whole = ReadCodeNotes(text);
+  EXPECT_EQ(reader.finish(), whole.problems);
+  EXPECT_EQ(notes, whole.notes.size());
+  CodeNotesReader stoppedReader([](std::span<const CodeNote>) {}, stopped);
+  EXPECT_THROW(stoppedReader.read(text), WorkCancelled);
+}
+
 TEST(ReadCode, GivesBackEveryPairOfEntriesTheComposerWrites) {
   const std::vector<CodeNote> notes = EveryNormalisedNote();
   for (const CodeNote& a : notes) {

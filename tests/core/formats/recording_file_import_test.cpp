@@ -22,10 +22,10 @@ namespace {
 // A large recording beside the test's others, named by the test.
 struct LargeRecording : testing::LargeRecording {
   explicit LargeRecording(double seconds)
-      : testing::LargeRecording(std::filesystem::temp_directory_path() /
-                                    (std::string("tonarik-large-recording-") +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav"),
-                                seconds) {}
+      : testing::LargeRecording(
+            testing::TemporaryRecordingPath(std::string("large-recording-") +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav"),
+            seconds) {}
 };
 
 // ド…シ as 0-6, the rests left out.
