@@ -48,10 +48,6 @@ constexpr double CommonPeriodSeconds = 0.15;
 // frames within this much when it is far from them.
 constexpr double SurePeriodicity = 0.9;
 constexpr double UnsureReachSeconds = 0.1;
-// An onset's first frames (a consonant, an overshoot, a scoop, a piano's
-// hammer) weigh this much of the steady part's in the choice of the note.
-constexpr double OnsetSeconds = 0.1;
-constexpr double OnsetWeight = 0.15;
 // A legato repeat's brief dip: this far under the note's brief level, with
 // no dip of the smaller depth within the time either side.
 constexpr double BriefDipDb = 10;
@@ -174,12 +170,12 @@ std::vector<std::size_t> RepeatedAttacks(const std::vector<double>& level, std::
 
 // How much each frame's distance from a note counts: less in the first
 // frames after a frame that was not voiced.
-std::vector<double> OnsetWeights(const GatedFrames& gated, std::size_t onsetFrames) {
+std::vector<double> OnsetWeights(const GatedFrames& gated, std::size_t onsetFrames, double onsetWeight) {
   std::vector<double> weight(gated.kinds.size(), 1.0);
   std::size_t sinceOnset = onsetFrames;
   for (std::size_t i = 0; i < weight.size(); ++i) {
     sinceOnset = gated.voiced(i) ? sinceOnset + 1 : 0;
-    if (sinceOnset <= onsetFrames) weight[i] = OnsetWeight;
+    if (sinceOnset <= onsetFrames) weight[i] = onsetWeight;
   }
   return weight;
 }
@@ -223,6 +219,7 @@ std::vector<std::size_t> Attacks(const GatedFrames& gated, std::size_t first, st
                                  const SegmenterSettings& settings, std::size_t dipFrames, std::size_t aloneFrames,
                                  std::size_t shortest) {
   std::vector<std::size_t> attacks = RepeatedAttacks(gated.level, first, last, settings.repeatDipDb, dipFrames);
+  if (!settings.repeatsFromBriefDips) return attacks;
   for (const std::size_t brief : BriefAttacks(gated.briefLevel, first, last, aloneFrames, shortest))
     if (std::none_of(attacks.begin(), attacks.end(),
                      [&](std::size_t at) { return (at > brief ? at - brief : brief - at) < dipFrames + shortest; }))
@@ -314,13 +311,15 @@ std::vector<SungNote> SegmentNotes(std::span<const PitchFrame> frames, double ho
 
   const GatedFrames gated = GateFrames(frames, settings);
   std::vector<double> pitch = VoicedMedian(gated, gated.pitch, MedianFrames / 2);
-  std::vector<bool> folded = FoldOctaveSlips(gated, pitch, framesOf(OctaveSlipSeconds));
-  FoldCommonPeriods(gated, pitch, folded, framesOf(CommonPeriodSeconds));
-  SteadyUnsureFrames(gated, pitch, framesOf(UnsureReachSeconds), SurePeriodicity);
+  std::vector<bool> folded = settings.foldOctaveSlips ? FoldOctaveSlips(gated, pitch, framesOf(OctaveSlipSeconds))
+                                                      : std::vector<bool>(pitch.size(), false);
+  if (settings.foldCommonPeriods) FoldCommonPeriods(gated, pitch, folded, framesOf(CommonPeriodSeconds));
+  if (settings.steadyUnsureFrames) SteadyUnsureFrames(gated, pitch, framesOf(UnsureReachSeconds), SurePeriodicity);
   if (!TakeOffTuning(gated, pitch)) return result;
 
-  const std::vector<int> states = CheapestStates(gated.kinds, VibratoCentred(gated, pitch, hopSeconds),
-                                                 OnsetWeights(gated, framesOf(OnsetSeconds)));
+  const std::vector<int> states =
+      CheapestStates(gated.kinds, settings.centreVibrato ? VibratoCentred(gated, pitch, hopSeconds) : pitch,
+                     OnsetWeights(gated, framesOf(settings.onsetSeconds), settings.onsetWeight));
   std::vector<FrameNote> notes =
       WithoutShortNotes(NotesOfStates(states, gated, settings, framesOf(settings.repeatDipSeconds),
                                       framesOf(BriefDipAloneSeconds), framesOf(settings.shortestNoteSeconds)),

@@ -27,6 +27,20 @@ struct SegmenterSettings {
   double repeatDipSeconds = 0.04;  // and back: the same pitch struck again
   double delaySeconds = 0.02;      // the analysis's own delay, taken off onsets and ends
 
+  // The steps a voice needs and a steady tone may not: an onset's first
+  // frames (a consonant, a scoop) weigh less in the choice of its note;
+  // frames an octave off the pitch around them, or at a period common to
+  // two overlapping notes, folded to it; frames the tracker was unsure of
+  // taking the pitch of the sure ones around; a wide vibrato centred; and a
+  // legato repeat found by a brief dip of the level.
+  double onsetSeconds = 0.1;
+  double onsetWeight = 0.15;  // 1: an onset weighs as much as the steady part
+  bool foldOctaveSlips = true;
+  bool foldCommonPeriods = true;
+  bool steadyUnsureFrames = true;
+  bool centreVibrato = true;
+  bool repeatsFromBriefDips = true;
+
   bool operator==(const SegmenterSettings&) const = default;
 };
 

@@ -88,11 +88,14 @@ PitchTrackerSettings PlayingTrackerSettings() {
 }
 
 // Repeats are found by their attacks (SplitAtAttacks), not by the dips a
-// voice's repeat makes.
+// voice's repeat makes. A chip's tone starts on its pitch, with no
+// consonant or scoop before it, so its first frames count as much as the
+// rest.
 SegmenterSettings PlayingSegmenterSettings() {
   SegmenterSettings settings;
   settings.shortestNoteSeconds = 0.04;
   settings.repeatDipDb = 60;
+  settings.onsetWeight = 1;
   return settings;
 }
 

@@ -181,6 +181,15 @@ TEST(SegmentNotes, ANoteTheTrackerKeptSlippingAnOctaveOnIsUnsureOfIt) {
   EXPECT_TRUE(notes[0].octaveUnsure);
   EXPECT_EQ(notes[1].midiPitch, 67);
   EXPECT_FALSE(notes[1].octaveUnsure);
+
+  // Without either folding, nothing was folded: the note is as sure as the path makes it.
+  SegmenterSettings unfolded;
+  unfolded.foldOctaveSlips = false;
+  unfolded.foldCommonPeriods = false;
+  const std::vector<SungNote> asTracked = SegmentNotes(frames, hop, unfolded);
+  ASSERT_EQ(asTracked.size(), 2u);
+  EXPECT_EQ(asTracked[0].midiPitch, 72);
+  EXPECT_TRUE(std::none_of(asTracked.begin(), asTracked.end(), [](const SungNote& n) { return n.octaveUnsure; }));
 }
 
 TEST(AnalyseRecording, SilenceAndNoiseHaveNoNotes) {
