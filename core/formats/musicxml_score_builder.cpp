@@ -201,7 +201,8 @@ class ScoreBuilder {
     marks.dalSegno |= AttributeOf(attributes, "dalsegno").has_value();
     marks.fine |= AttributeOf(attributes, "fine").has_value();
     marks.daCapo |= AttributeOf(attributes, "dacapo").value_or("") == "yes";
-    if (parent != XmlElement::Direction) own.applyTo(measureMarks());
+    // A <sound> outside any measure marks nothing.
+    if (parent != XmlElement::Direction && !currentPart().measures.empty()) own.applyTo(measureMarks());
   }
 
   void barlineMark(XmlElement element, const char** attributes) {

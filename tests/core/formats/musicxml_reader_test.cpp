@@ -143,6 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
         MusicXmlCase{"EmptyPart", OnePart({}), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A road sign outside any measure (a misspelt <measure>) marks nothing and
+// stops nothing.
+TEST(MusicXmlReader, SoundOutsideAMeasureMarksNothing) {
+  const std::string text = Score("<score-part id=\"P1\"><part-name>Flute</part-name></score-part>",
+                                 "<part id=\"P1\"><meausre><sound segno=\"s\" dacapo=\"yes\"/></meausre>"
+                                 "<measure><attributes><divisions>1</divisions></attributes>" +
+                                     Note("C", 4, 1) + "</measure></part>");
+  const auto parts = ReadMusicXml(text);
+  ASSERT_TRUE(parts.has_value());
+  ASSERT_EQ(parts->size(), 1u);
+}
+
 TEST(MusicXmlReader, ListsPartsWithNamesInstrumentsAndDrums) {
   const std::string text = Score(
       "<score-part id=\"P1\"><part-name>Melody 1</part-name><score-instrument id=\"P1-I1\"><instrument-name>Flute"
