@@ -1,7 +1,7 @@
-// The expat parser behind the MusicXML reader.
-#include "xml_parser.h"
-
+// The expat parser behind the MusicXML reader; a build without expat has
+// none (xml_parser.h needs expat's header).
 #ifdef TONARIK_HAVE_EXPAT
+#include "xml_parser.h"
 
 #include "text_format.h"
 #include "utf8.h"

@@ -138,7 +138,8 @@ TEST(ConvertRecording, ReadsTheTuneAndReportsTheTempo) {
 #else
     // Without libsndfile nothing is written, and nothing could be read.
     ASSERT_FALSE(written);
-    std::ofstream(path, std::ios::binary) << "RIFF";
+    // The head of a WAV file, so that one known by its start is known as one.
+    std::ofstream(path, std::ios::binary) << std::string("RIFF\0\0\0\0WAVE", 12);
 #endif
     ConvertOptions options;
     options.input = path.string();
