@@ -8,7 +8,7 @@
 #include "code_input.h"
 #include "code_reader.h"
 #include "convert.h"
-#include "heard_playing.h"
+#include "playing_check.h"
 #include "playing_comparison.h"
 #include "playing_report.h"
 #include "recorded_melody.h"
@@ -52,17 +52,16 @@ int RunVerify(const ConvertOptions& options, std::ostream& out, std::ostream& er
     err << ToolName << InputName(recordingName) << ": " << audio.error() << '\n';
     return Failure;
   }
-  const auto heard = HearPlaying(*audio);
-  if (!heard) {
-    err << ToolName << InputName(recordingName) << ": " << heard.error() << '\n';
-    return Failure;
-  }
-
   const CodeReading reading = ReadCode(text->text);
   std::vector<CodeNote> notes;
   notes.reserve(reading.entries.size());
   for (const CodeEntry& entry : reading.entries) notes.push_back(entry.note);
-  const PlayingComparison comparison = ComparePlaying(notes, *heard);
+  const auto checked = CheckPlaying(notes, *audio);
+  if (!checked) {
+    err << ToolName << InputName(recordingName) << ": " << checked.error() << '\n';
+    return Failure;
+  }
+  const PlayingComparison& comparison = *checked;
   if (const double bpm = PhoneTempoBpm(comparison); bpm > 0)
     err << ToolName << InputName(recordingName) << ": " << TempoLead << std::lround(bpm) << TempoEnd << '\n';
   out << ToUtf8(ComparisonReport(comparison, reading.entries, text->text));

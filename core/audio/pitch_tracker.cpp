@@ -176,7 +176,7 @@ std::vector<double> DifferenceFunctionDirect(std::span<const float> samples, int
 }
 
 std::vector<PitchFrame> TrackPitch(std::span<const float> samples, int sampleRate, const PitchTrackerSettings& settings,
-                                   const ProgressCallback& progress) {
+                                   const ProgressCallback& progress, const NormalisedDifferenceObserver& observe) {
   std::vector<PitchFrame> frames;
   if (sampleRate <= 0 || !(settings.lowestHz > 0) || !(settings.highestHz > settings.lowestHz)) return frames;
   const double rate = sampleRate;
@@ -231,6 +231,7 @@ std::vector<PitchFrame> TrackPitch(std::span<const float> samples, int sampleRat
     if (SumOfSquares(piece) > 1e-12) {
       calculator.compute(piece, difference);
       const PeriodEstimate period = BestPeriod(difference, minLag, normalised, settings.threshold);
+      if (observe) observe(index, normalised);
       if (period.lag > 0) {
         frame.frequencyHz = rate / period.lag;
         frame.periodicity = 1 - period.normalised;

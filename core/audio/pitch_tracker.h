@@ -8,6 +8,7 @@
 // program cannot take, and its note tool measured poorly on our renders
 // (scripts/bench-transcription compares the two).
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <vector>
@@ -40,10 +41,17 @@ struct PitchFrame {
 // work, and the tracker returns what it has so far.
 using ProgressCallback = std::function<bool(double)>;
 
+// Called for each frame that holds any signal with the frame's index and
+// YIN's normalised difference d'(tau) for tau = 0 … ceil(sampleRate /
+// lowestHz): for an analysis that weighs periods of its own choosing
+// rather than the one the tracker picks.
+using NormalisedDifferenceObserver = std::function<void(std::size_t frame, std::span<const double> normalised)>;
+
 // One frame every hop from the start, as long as a whole frame fits.
 // Samples are mono at `sampleRate`, of any scale (full scale is 1).
 std::vector<PitchFrame> TrackPitch(std::span<const float> samples, int sampleRate,
-                                   const PitchTrackerSettings& settings = {}, const ProgressCallback& progress = {});
+                                   const PitchTrackerSettings& settings = {}, const ProgressCallback& progress = {},
+                                   const NormalisedDifferenceObserver& observe = {});
 
 // YIN's difference function d(tau) = sum over j < window of
 // (x[j] - x[j + tau])^2, for tau = 0 … maxLag; `samples` holds at least

@@ -1,0 +1,395 @@
+// The cheapest path of the code's entries and their slips through the
+// frames of a recording: a segmental dynamic programme, layer by layer of
+// entries played, over the frames where each layer may end.
+#include "playing_follower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "note_values.h"
+#include <cstdlib>
+static double Tune(const char* name, double value) { const char* v = std::getenv(name); return v ? std::atof(v) : value; }
+
+namespace tonarik {
+namespace {
+
+// The costs are in frames of a wrong note: a slip must explain some frames
+// of sound better than the entry as written does before it is named, and
+// a note heard slightly off or a little long never is.
+static const float PressSlipCost = Tune("PressSlipCost", 4);   // another press count on the entry's key
+static const float OtherKeyCost = Tune("OtherKeyCost", 6);    // another key a semitone or a tone away
+static const float StarSlipCost = Tune("StarSlipCost", 4);    // a star more or less
+static const float JoinedSlipCost = Tune("JoinedSlipCost", 4);  // a → left out
+static const float LeftOutCost = Tune("LeftOutCost", 6);
+static const float DoubledCost = Tune("DoubledCost", 5);
+// A length against the written one costs this times the square of the log
+// of their ratio: a fifth too long costs 1, a star's change (a quarter
+// against a dotted eighth) about 2.5.
+static const double LengthWeight = Tune("LengthWeight", 4);
+static const double LengthSpreadFrames = Tune("LengthSpreadFrames", 1.5);
+static const double LengthSpreadShare = Tune("LengthSpreadShare", 0.03);
+// The phone ends each note a sixteenth of its length early (the tail may
+// ring on in the room); an attack inside a note's sound costs this much
+// for each frame of it (one attack is some four frames), past the note's
+// own attack.
+static const double GapShare = Tune("GapShare", 1.0 / 16);
+static const double InnerAttackCost = Tune("InnerAttackCost", 1);
+constexpr std::size_t OwnAttackFrames = 4;
+// A lengths is looked for between these shares of its written length.
+constexpr double ShortestShare = 0.55;
+constexpr double LongestShare = 1.6;
+// A note starts on an attack: a repeat of the same pitch has nothing else
+// to show where it starts.
+static const float RepeatAttackCost = Tune("RepeatAttackCost", 3);
+static const float ChangeAttackCost = Tune("ChangeAttackCost", 4);
+// Each layer's frames lie within this many sixteenths (and frames) of
+// where the code's lengths at the heard tempo put them: room for the
+// slips' shifts.
+constexpr double BandSixteenths = 16;
+constexpr double BandFrames = 40;
+// Paths more than this over the best of their layer are dropped.
+constexpr float Beam = 40;
+// The tempo is taken again from the path when it moved by more than this.
+constexpr double TempoSettled = 0.01;
+constexpr double SlowestFramesPerSixteenth = 3;
+constexpr double FastestFramesPerSixteenth = 60;
+
+constexpr float Infinite = std::numeric_limits<float>::infinity();
+
+struct Back {
+  std::uint32_t from = 0;  // the frame the step started at
+  FollowedKind kind = FollowedKind::AsWritten;
+  std::int8_t semitone = -1;
+  std::int8_t lengthIndex = 0;
+  std::uint8_t layers = 1;  // how many layers back the step started: 0 for a doubled entry, 2 for a joined one
+};
+
+struct Layer {
+  std::size_t lo = 0;  // frames lo … hi
+  std::size_t hi = 0;
+  std::vector<float> cost;
+  std::vector<Back> back;
+  float best = Infinite;
+  float& at(std::size_t t) { return cost[t - lo]; }
+  bool holds(std::size_t t) const { return t >= lo && t <= hi; }
+};
+
+class Follower {
+ public:
+  Follower(std::span<const ExpectedEntry> entries, const PlayingEvidence& evidence)
+      : m_entries(entries), m_evidence(evidence), m_frames(evidence.frames()) {
+    m_notePrefix.assign((m_frames + 1) * SemitoneCount, 0);
+    m_endingPrefix.assign((m_frames + 1) * SemitoneCount, 0);
+    m_restPrefix.assign(m_frames + 1, 0);
+    m_onsetPrefix.assign(m_frames + 1, 0);
+    for (std::size_t t = 0; t < m_frames; ++t) {
+      const float rest = evidence.restCosts[t];
+      for (int p = 0; p < SemitoneCount; ++p) {
+        const float note = evidence.noteCost(t, p);
+        m_notePrefix[(t + 1) * SemitoneCount + p] = m_notePrefix[t * SemitoneCount + p] + note;
+        m_endingPrefix[(t + 1) * SemitoneCount + p] = m_endingPrefix[t * SemitoneCount + p] + std::min(note, rest);
+      }
+      m_restPrefix[t + 1] = m_restPrefix[t] + rest;
+      m_onsetPrefix[t + 1] = m_onsetPrefix[t] + evidence.onsets[t];
+    }
+    m_attack.assign(m_frames + 1, 0);
+    for (std::size_t t = 0; t < m_frames; ++t) {
+      float best = evidence.onsets[t];
+      if (t > 0) best = std::max(best, evidence.onsets[t - 1]);
+      if (t + 1 < m_frames) best = std::max(best, evidence.onsets[t + 1]);
+      m_attack[t] = best;
+    }
+  }
+
+  // The first and last loud frames: where the melody sounds.
+  bool findSound() {
+    const auto loud = [&](std::size_t t) { return m_evidence.loudness[t] >= 0.5f; };
+    std::size_t first = 0;
+    while (first < m_frames && !loud(first)) ++first;
+    if (first == m_frames) return false;
+    std::size_t last = m_frames - 1;
+    while (last > first && !loud(last)) --last;
+    m_firstSound = first;
+    m_lastSound = last + 1;
+    return true;
+  }
+
+  double spanFramesPerSixteenth() const {
+    double total = 0;
+    for (const ExpectedEntry& entry : m_entries) total += entry.length;
+    return std::clamp(static_cast<double>(m_lastSound - m_firstSound) / std::max(total, 1.0),
+                      SlowestFramesPerSixteenth, FastestFramesPerSixteenth);
+  }
+
+  // The path at `framesPerSixteenth`, the band placed at `bandFramesPerSixteenth`.
+  std::vector<FollowedStep> follow(double framesPerSixteenth, double bandFramesPerSixteenth,
+                                   const std::function<bool()>& keepGoing) {
+    m_tau = framesPerSixteenth;
+    placeLayers(bandFramesPerSixteenth);
+    Layer& first = m_layers.front();
+    for (std::size_t t = first.lo; t <= first.hi; ++t) {
+      first.at(t) = static_cast<float>(m_restPrefix[t]);
+      first.best = std::min(first.best, first.at(t));
+    }
+    const std::size_t count = m_entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (keepGoing && i % 16 == 0 && !keepGoing()) return {};
+      if (i > 0) relaxDoubled(i);
+      extend(i);
+    }
+    relaxDoubled(count);
+    return path();
+  }
+
+  // The tempo of the path's entries played as written.
+  std::optional<double> pathFramesPerSixteenth(const std::vector<FollowedStep>& steps) const {
+    double frames = 0;
+    double sixteenths = 0;
+    for (std::size_t s = 0; s + 1 < steps.size(); ++s) {
+      if (steps[s].kind != FollowedKind::AsWritten) continue;
+      frames += static_cast<double>(steps[s].endFrame - steps[s].firstFrame);
+      sixteenths += m_entries[steps[s].entry].length;
+    }
+    if (sixteenths <= 0) return std::nullopt;
+    return frames / sixteenths;
+  }
+
+ private:
+  void placeLayers(double bandTau) {
+    const std::size_t count = m_entries.size();
+    m_layers.assign(count + 1, {});
+    const double reach = BandSixteenths * bandTau + BandFrames;
+    double start = 0;
+    for (std::size_t i = 0; i <= count; ++i) {
+      const double centre = static_cast<double>(m_firstSound) + start * bandTau;
+      Layer& layer = m_layers[i];
+      layer.lo = static_cast<std::size_t>(std::clamp(centre - reach, 0.0, static_cast<double>(m_frames)));
+      layer.hi = static_cast<std::size_t>(std::clamp(centre + reach, 0.0, static_cast<double>(m_frames)));
+      if (i == 0) layer.lo = 0;
+      if (i == count) layer.hi = m_frames;
+      layer.cost.assign(layer.hi - layer.lo + 1, Infinite);
+      layer.back.assign(layer.hi - layer.lo + 1, {});
+      if (i < count) start += m_entries[i].length;
+    }
+  }
+
+  // A note of `sixteenths` over frames [a, b): its sound, then the gap the
+  // phone leaves before the next note, which may be silent or ring on, and
+  // no attack inside it.
+  double noteSum(int semitone, int sixteenths, std::size_t a, std::size_t b) const {
+    const std::size_t gap = std::min(b - a - 1, static_cast<std::size_t>(std::lround(sixteenths * m_tau * GapShare)) + 1);
+    const std::size_t end = b - gap;
+    const std::size_t p = static_cast<std::size_t>(semitone);
+    const double sound = m_notePrefix[end * SemitoneCount + p] - m_notePrefix[a * SemitoneCount + p];
+    const double ending = m_endingPrefix[b * SemitoneCount + p] - m_endingPrefix[end * SemitoneCount + p];
+    const std::size_t innerFrom = std::min(end, a + OwnAttackFrames);
+    const double inner = end > innerFrom ? m_onsetPrefix[end] - m_onsetPrefix[innerFrom] : 0;
+    return sound + ending + InnerAttackCost * inner;
+  }
+  double restSum(std::size_t a, std::size_t b) const { return m_restPrefix[b] - m_restPrefix[a]; }
+
+  // A boundary strays by a frame or two whatever the length, and a long
+  // note's by a little more.
+  float lengthCost(std::size_t frames, int sixteenths) const {
+    const double expected = sixteenths * m_tau;
+    const double off = (static_cast<double>(frames) - expected) / (LengthSpreadFrames + LengthSpreadShare * expected);
+    return static_cast<float>(LengthWeight * off * off);
+  }
+
+  std::size_t shortest(int sixteenths) const {
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(ShortestShare * sixteenths * m_tau)));
+  }
+  std::size_t longest(int sixteenths) const {
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(LongestShare * sixteenths * m_tau)));
+  }
+
+  void relax(std::size_t layerIndex, std::size_t t, float cost, const Back& back) {
+    Layer& layer = m_layers[layerIndex];
+    if (!layer.holds(t) || cost >= layer.at(t)) return;
+    layer.at(t) = cost;
+    layer.back[t - layer.lo] = back;
+    layer.best = std::min(layer.best, cost);
+  }
+
+  float attackCost(std::size_t a, bool repeat) const {
+    return (repeat ? RepeatAttackCost : ChangeAttackCost) * (1 - m_attack[a]);
+  }
+
+  bool repeatsBefore(std::size_t i) const {
+    return i > 0 && m_entries[i].semitone && m_entries[i - 1].semitone == m_entries[i].semitone;
+  }
+
+  // The semitones entry `i` may be heard as: as written, another press
+  // count of its key, a semitone or a tone off.
+  std::vector<std::pair<int, float>> pitchChoices(std::size_t i) const {
+    const ExpectedEntry& entry = m_entries[i];
+    std::vector<std::pair<int, float>> choices{{*entry.semitone, 0.0f}};
+    const auto add = [&](int semitone, float cost) {
+      if (semitone < 0 || semitone >= SemitoneCount) return;
+      for (const auto& [s, c] : choices)
+        if (s == semitone) return;
+      choices.emplace_back(semitone, cost);
+    };
+    for (int presses = 1; presses <= PressCycle(entry.pitchIndex); ++presses)
+      if (const auto semitone = SemitoneOfPresses(entry.pitchIndex, presses)) add(*semitone, PressSlipCost);
+    for (const int step : {-1, 1, -2, 2}) add(*entry.semitone + step, OtherKeyCost);
+    return choices;
+  }
+
+  // The lengths entry `i` may be heard as: as written, a star more or less.
+  std::vector<std::pair<std::int16_t, float>> lengthChoices(std::size_t i) const {
+    const std::int16_t written = m_entries[i].lengthIndex;
+    std::vector<std::pair<std::int16_t, float>> choices{{written, 0.0f}};
+    if (written > 0) choices.emplace_back(static_cast<std::int16_t>(written - 1), StarSlipCost);
+    if (written + 1 < static_cast<int>(note_values::LengthSixteenthsTable.size()))
+      choices.emplace_back(static_cast<std::int16_t>(written + 1), StarSlipCost);
+    return choices;
+  }
+
+  // A note of `semitone` and `sixteenths` from frame `a`, into layer `to`.
+  void playNote(std::size_t to, std::size_t a, float base, int semitone, int sixteenths, const Back& back) {
+    const Layer& target = m_layers[to];
+    for (std::size_t d = shortest(sixteenths), end = longest(sixteenths); d <= end; ++d) {
+      const std::size_t b = a + d;
+      if (b > target.hi) break;
+      if (b < target.lo) continue;
+      relax(to, b, base + lengthCost(d, sixteenths) + static_cast<float>(noteSum(semitone, sixteenths, a, b)), back);
+    }
+  }
+
+  void playRest(std::size_t to, std::size_t a, float base, int sixteenths, const Back& back) {
+    const Layer& target = m_layers[to];
+    for (std::size_t d = shortest(sixteenths), end = longest(sixteenths); d <= end; ++d) {
+      const std::size_t b = a + d;
+      if (b > target.hi) break;
+      if (b < target.lo) continue;
+      relax(to, b, base + lengthCost(d, sixteenths) + static_cast<float>(restSum(a, b)), back);
+    }
+  }
+
+  // Every step out of layer `i`: entry i played, changed, left out, or
+  // joined with the next.
+  void extend(std::size_t i) {
+    Layer& layer = m_layers[i];
+    const ExpectedEntry& entry = m_entries[i];
+    const auto from = [](std::size_t a, FollowedKind kind, int semitone, int length, int layers) {
+      return Back{static_cast<std::uint32_t>(a), kind, static_cast<std::int8_t>(semitone),
+                  static_cast<std::int8_t>(length), static_cast<std::uint8_t>(layers)};
+    };
+    const auto pitches = entry.semitone ? pitchChoices(i) : std::vector<std::pair<int, float>>{};
+    const auto lengths = lengthChoices(i);
+    const bool joins = i + 1 < m_entries.size() && entry.semitone && m_entries[i + 1].semitone &&
+                       m_entries[i + 1].pitchIndex == entry.pitchIndex;
+    const std::optional<int> joined =
+        joins ? SemitoneOfPresses(entry.pitchIndex, entry.presses + m_entries[i + 1].presses) : std::nullopt;
+    for (std::size_t a = layer.lo; a <= layer.hi; ++a) {
+      const float here = layer.at(a);
+      if (!(here < layer.best + Beam)) continue;
+      relax(i + 1, a, here + LeftOutCost, from(a, FollowedKind::NotHeard, -1, entry.lengthIndex, 1));
+      if (!entry.semitone) {
+        for (const auto& [length, cost] : lengths)
+          playRest(i + 1, a, here + cost, LengthSixteenths(length),
+                   from(a, cost > 0 ? FollowedKind::Changed : FollowedKind::AsWritten, -1, length, 1));
+        continue;
+      }
+      const float attack = attackCost(a, repeatsBefore(i));
+      for (const auto& [semitone, cost] : pitches)
+        playNote(i + 1, a, here + attack + cost, semitone, static_cast<int>(entry.length),
+                 from(a, cost > 0 ? FollowedKind::Changed : FollowedKind::AsWritten, semitone, entry.lengthIndex, 1));
+      for (std::size_t l = 1; l < lengths.size(); ++l)
+        playNote(i + 1, a, here + attack + lengths[l].second, *entry.semitone, LengthSixteenths(lengths[l].first),
+                 from(a, FollowedKind::Changed, *entry.semitone, lengths[l].first, 1));
+      if (joined)
+        playNote(i + 2, a, here + attackCost(a, false) + JoinedSlipCost, *joined,
+                 static_cast<int>(m_entries[i + 1].length),
+                 from(a, FollowedKind::Joined, *joined, m_entries[i + 1].lengthIndex, 2));
+    }
+  }
+
+  // Entry `i - 1` played once more, from any frame of layer i.
+  void relaxDoubled(std::size_t i) {
+    Layer& layer = m_layers[i];
+    const ExpectedEntry& entry = m_entries[i - 1];
+    for (std::size_t a = layer.lo; a <= layer.hi; ++a) {
+      const float here = layer.at(a);
+      if (!(here < layer.best + Beam) || layer.back[a - layer.lo].kind == FollowedKind::Doubled) continue;
+      const Back back{static_cast<std::uint32_t>(a), FollowedKind::Doubled,
+                      static_cast<std::int8_t>(entry.semitone.value_or(-1)),
+                      static_cast<std::int8_t>(entry.lengthIndex), 0};
+      if (entry.semitone)
+        playNote(i, a, here + DoubledCost + attackCost(a, true), *entry.semitone,
+                 static_cast<int>(entry.length), back);
+      else
+        playRest(i, a, here + DoubledCost, static_cast<int>(entry.length), back);
+    }
+  }
+
+  std::vector<FollowedStep> path() const {
+    const Layer& last = m_layers.back();
+    float best = Infinite;
+    std::size_t end = 0;
+    for (std::size_t t = last.lo; t <= last.hi; ++t) {
+      const float total = last.cost[t - last.lo] + static_cast<float>(restSum(t, m_frames));
+      if (total < best) best = total, end = t;
+    }
+    std::vector<FollowedStep> steps;
+    if (!(best < Infinite)) return steps;
+    std::size_t layerIndex = m_layers.size() - 1;
+    std::size_t t = end;
+    while (layerIndex > 0) {
+      const Layer& layer = m_layers[layerIndex];
+      const Back& back = layer.back[t - layer.lo];
+      FollowedStep step;
+      step.kind = back.kind;
+      step.entry = layerIndex - 1;  // a doubled entry is the one before the layer, a joined one the second
+      if (back.semitone >= 0) step.semitone = back.semitone;
+      step.lengthIndex = back.lengthIndex;
+      step.firstFrame = back.from;
+      step.endFrame = t;
+      steps.push_back(step);
+      layerIndex -= back.layers;
+      t = back.from;
+    }
+    std::reverse(steps.begin(), steps.end());
+    return steps;
+  }
+
+  std::span<const ExpectedEntry> m_entries;
+  const PlayingEvidence& m_evidence;
+  std::size_t m_frames;
+  std::vector<double> m_notePrefix;
+  std::vector<double> m_endingPrefix;
+  std::vector<double> m_restPrefix;
+  std::vector<double> m_onsetPrefix;
+  std::vector<float> m_attack;
+  std::vector<Layer> m_layers;
+  std::size_t m_firstSound = 0;
+  std::size_t m_lastSound = 0;
+  double m_tau = 1;
+};
+
+}  // namespace
+
+FollowedPlaying FollowPlaying(std::span<const ExpectedEntry> entries, const PlayingEvidence& evidence,
+                              const std::function<bool()>& keepGoing) {
+  FollowedPlaying result;
+  if (entries.empty() || evidence.frames() == 0) return result;
+  Follower follower(entries, evidence);
+  if (!follower.findSound()) return result;
+  const double band = follower.spanFramesPerSixteenth();
+  double tau = band;
+  std::vector<FollowedStep> steps = follower.follow(tau, band, keepGoing);
+  for (int round = 0; round < 2 && !steps.empty(); ++round) {
+    const std::optional<double> heard = follower.pathFramesPerSixteenth(steps);
+    if (!heard || std::abs(*heard / tau - 1) <= TempoSettled) break;
+    tau = std::clamp(*heard, SlowestFramesPerSixteenth, FastestFramesPerSixteenth);
+    steps = follower.follow(tau, band, keepGoing);
+  }
+  if (keepGoing && !keepGoing()) return result;
+  result.steps = std::move(steps);
+  result.secondsPerSixteenth = result.steps.empty() ? 0 : tau * evidence.hopSeconds;
+  return result;
+}
+
+}  // namespace tonarik
