@@ -20,10 +20,19 @@ constexpr double SilenceDb = -120;
 // own period, where a period of an octave or a twelfth higher that fits
 // as well means the semitone is only a multiple of the true period.
 static const double PeriodSpreadSemitones = Tune("PeriodSpreadSemitones", 0.7);
-static const double FitDifference = Tune("FitDifference", 0.3);       // YIN's normalised difference that fits not at all
+static const double FitDifference = Tune("FitDifference", 0.2);       // YIN's normalised difference that fits not at all
 static const double HigherPeriodFits = Tune("HigherPeriodFits", 0.2);    // a higher period under this fits: the semitone is its multiple
 constexpr double VoicedPeriodicity = 0.5;   // the tracker's period counts from here
-static const double QuietNoteCost = Tune("QuietNoteCost", 0.4);       // a quiet frame neither shows nor denies a note: its gap, its decay
+static const double UnclearPitch = Tune("UnclearPitch", 0.3);  // 1 - the best normalised difference
+static const double ClearPitch = Tune("ClearPitch", 0.6);
+// A quiet frame inside a note: where the tone holds until the next note,
+// it tells that the note ended early; where it dies away (a music box, a
+// bell), it tells nothing. How far the tone holds is the share of the
+// time from one attack to the next that stays loud, over the recording.
+static const double HeldQuietCost = Tune("HeldQuietCost", 0.4);
+static const double DyingQuietCost = Tune("DyingQuietCost", 0.05);
+static const double DyingShare = Tune("DyingShare", 0.6);
+static const double HeldShare = Tune("HeldShare", 0.85);
 constexpr std::array<int, 3> HigherPeriods = {12, 19, 24};
 
 // The level: the noise is what the quietest frames have, the melody what
@@ -42,6 +51,7 @@ constexpr std::size_t LevelBlocks = 4;
 constexpr double RiseFromDb = 3;
 constexpr double RiseFullDb = 12;
 constexpr double AttackReachSeconds = 0.012;
+constexpr std::size_t MinimumAttackGap = 8;  // frames
 
 double Percentile(std::vector<double> values, double share) {
   if (values.empty()) return SilenceDb;
@@ -68,17 +78,22 @@ double DifferenceAt(std::span<const double> normalised, double rate, int semiton
   return best;
 }
 
-// The fit of each semitone by its own period, from 0 to 1.
-void FitsByDifference(std::span<const double> normalised, double rate, float* costs) {
+// The fit of each semitone by its own period, from 0 to 1 against the
+// best fitting one: a music box's or a bell's tone is far from periodic,
+// yet its pitch fits far better than any other. Returns the best fit's
+// normalised difference, which tells how clear the frame's pitch is.
+double FitsByDifference(std::span<const double> normalised, double rate, float* costs) {
   std::array<double, SemitoneCount + 24> values{};
   for (int semitone = 0; semitone < static_cast<int>(values.size()); ++semitone)
     values[static_cast<std::size_t>(semitone)] = DifferenceAt(normalised, rate, semitone);
+  const double best = *std::min_element(values.begin(), values.begin() + SemitoneCount);
   for (int semitone = 0; semitone < SemitoneCount; ++semitone) {
-    double cost = std::min(1.0, values[static_cast<std::size_t>(semitone)] / FitDifference);
+    double cost = std::min(1.0, (values[static_cast<std::size_t>(semitone)] - best) / FitDifference);
     for (const int higher : HigherPeriods)
       cost = std::max(cost, 1 - values[static_cast<std::size_t>(semitone + higher)] / HigherPeriodFits);
     costs[semitone] = static_cast<float>(cost);
   }
+  return best;
 }
 
 // Levels in dB every BlockSeconds, each over LevelBlocks blocks around it:
@@ -131,6 +146,30 @@ std::vector<float> Onsets(std::span<const float> samples, int rate, const std::v
   return onsets;
 }
 
+// The cost of a quiet frame inside a note for this recording's tone.
+double QuietNoteCost(const std::vector<PitchFrame>& frames, double gateDb, const std::vector<float>& onsets) {
+  std::vector<double> shares;
+  std::size_t attack = 0;
+  bool inAttack = false;
+  for (std::size_t t = 0; t < frames.size(); ++t) {
+    const bool rising = onsets[t] >= 0.5f && !inAttack;
+    inAttack = onsets[t] >= 0.5f;
+    if (!rising) continue;
+    if (attack > 0 && t - attack >= MinimumAttackGap) {
+      std::size_t loud = 0;
+      for (std::size_t u = attack; u < t; ++u)
+        if (frames[u].levelDb > gateDb + LoudnessRampDb / 2) ++loud;
+      shares.push_back(static_cast<double>(loud) / static_cast<double>(t - attack));
+    }
+    attack = t;
+  }
+  if (shares.empty()) return HeldQuietCost;
+  const auto middle = shares.begin() + static_cast<std::ptrdiff_t>(shares.size() / 2);
+  std::nth_element(shares.begin(), middle, shares.end());
+  const double held = std::clamp((*middle - DyingShare) / (HeldShare - DyingShare), 0.0, 1.0);
+  return DyingQuietCost + held * (HeldQuietCost - DyingQuietCost);
+}
+
 }  // namespace
 
 // A phone's notes lie between C3 and B5 (131-988 Hz); a tone is steady, so
@@ -158,18 +197,21 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
   const double rate = audio.sampleRate;
   std::vector<float> differenceCosts;
   std::vector<bool> observed;
+  std::vector<float> clarity;
   const NormalisedDifferenceObserver observe = [&](std::size_t frame, std::span<const double> normalised) {
     if (differenceCosts.size() < (frame + 1) * SemitoneCount) {
       differenceCosts.resize((frame + 1) * SemitoneCount, 1.0f);
       observed.resize(frame + 1, false);
+      clarity.resize(frame + 1, 0.0f);
     }
-    FitsByDifference(normalised, rate, &differenceCosts[frame * SemitoneCount]);
+    clarity[frame] = static_cast<float>(1 - FitsByDifference(normalised, rate, &differenceCosts[frame * SemitoneCount]));
     observed[frame] = true;
   };
   const std::vector<PitchFrame> frames = TrackPitch(audio.samples, audio.sampleRate, settings, tracking, observe);
   if (stopped) return Unexpected(std::string(AnalysisCancelled));
   differenceCosts.resize(frames.size() * SemitoneCount, 1.0f);
   observed.resize(frames.size(), false);
+  clarity.resize(frames.size(), 0.0f);
 
   PlayingEvidence evidence;
   evidence.hopSeconds = settings.hopSeconds;
@@ -181,7 +223,9 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
   const double melody = Percentile(levels, MelodyPercentile);
   const double gate = std::max(noise + GateOverNoiseDb, melody - GateUnderMelodyDb);
 
-  evidence.noteCosts.assign(frames.size() * SemitoneCount, static_cast<float>(QuietNoteCost));
+  evidence.onsets = Onsets(audio.samples, audio.sampleRate, frames, gate);
+  evidence.noteCosts.assign(frames.size() * SemitoneCount, 0.0f);
+  const double quietNoteCost = QuietNoteCost(frames, gate, evidence.onsets);
   evidence.restCosts.assign(frames.size(), 0);
   evidence.loudness.assign(frames.size(), 0);
   for (std::size_t t = 0; t < frames.size(); ++t) {
@@ -192,6 +236,8 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
     const bool voiced = frame.frequencyHz > 0 && frame.periodicity >= VoicedPeriodicity;
     if (voiced && loud > 0.5) ++evidence.voicedFrames;
     const double tracked = voiced ? Semitones(frame.frequencyHz) : 0;
+    // How much the frame's pitch says: none in a quiet or noisy frame.
+    const double sure = loud * std::clamp((clarity[t] - UnclearPitch) / (ClearPitch - UnclearPitch), 0.0, 1.0);
     for (int semitone = 0; semitone < SemitoneCount; ++semitone) {
       const double byDifference = observed[t] ? differenceCosts[t * SemitoneCount + semitone] : 1.0;
       double fit = byDifference;
@@ -200,10 +246,10 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
         fit = 0.5 * off * off + 0.5 * byDifference;
       }
       evidence.noteCosts[t * SemitoneCount + static_cast<std::size_t>(semitone)] =
-          static_cast<float>(loud * fit + (1 - loud) * QuietNoteCost);
+          static_cast<float>(sure * fit + (1 - sure) * quietNoteCost);
     }
   }
-  evidence.onsets = Onsets(audio.samples, audio.sampleRate, frames, gate);
+
   if (progress && !progress(1.0)) return Unexpected(std::string(AnalysisCancelled));
   return evidence;
 }

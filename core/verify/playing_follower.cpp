@@ -46,10 +46,8 @@ static const float ChangeAttackCost = Tune("ChangeAttackCost", 4);
 // Each layer's frames lie within this many sixteenths (and frames) of
 // where the code's lengths at the heard tempo put them: room for the
 // slips' shifts.
-constexpr double BandSixteenths = 16;
+static const double BandSixteenths = Tune("BandSixteenths", 16);
 constexpr double BandFrames = 40;
-// Paths more than this over the best of their layer are dropped.
-constexpr float Beam = 40;
 // The tempo is taken again from the path when it moved by more than this.
 constexpr double TempoSettled = 0.01;
 constexpr double SlowestFramesPerSixteenth = 3;
@@ -188,6 +186,11 @@ class Follower {
     return sound + ending + InnerAttackCost * inner;
   }
   double restSum(std::size_t a, std::size_t b) const { return m_restPrefix[b] - m_restPrefix[a]; }
+  // Frames that are silent or still sound `semitone`.
+  double endingSum(int semitone, std::size_t a, std::size_t b) const {
+    const auto p = static_cast<std::size_t>(semitone);
+    return m_endingPrefix[b * SemitoneCount + p] - m_endingPrefix[a * SemitoneCount + p];
+  }
 
   // A boundary strays by a frame or two whatever the length, and a long
   // note's by a little more.
@@ -258,13 +261,17 @@ class Follower {
     }
   }
 
-  void playRest(std::size_t to, std::size_t a, float base, int sixteenths, const Back& back) {
+  // A rest of `sixteenths` from frame `a`, into layer `to`; the note
+  // before it (`ringing`) may ring on into it.
+  void playRest(std::size_t to, std::size_t a, float base, int sixteenths, std::optional<int> ringing,
+                const Back& back) {
     const Layer& target = m_layers[to];
     for (std::size_t d = shortest(sixteenths), end = longest(sixteenths); d <= end; ++d) {
       const std::size_t b = a + d;
       if (b > target.hi) break;
       if (b < target.lo) continue;
-      relax(to, b, base + lengthCost(d, sixteenths) + static_cast<float>(restSum(a, b)), back);
+      const double silence = ringing ? endingSum(*ringing, a, b) : restSum(a, b);
+      relax(to, b, base + lengthCost(d, sixteenths) + static_cast<float>(silence), back);
     }
   }
 
@@ -285,11 +292,11 @@ class Follower {
         joins ? SemitoneOfPresses(entry.pitchIndex, entry.presses + m_entries[i + 1].presses) : std::nullopt;
     for (std::size_t a = layer.lo; a <= layer.hi; ++a) {
       const float here = layer.at(a);
-      if (!(here < layer.best + Beam)) continue;
+      if (!(here < Infinite)) continue;
       relax(i + 1, a, here + LeftOutCost, from(a, FollowedKind::NotHeard, -1, entry.lengthIndex, 1));
       if (!entry.semitone) {
         for (const auto& [length, cost] : lengths)
-          playRest(i + 1, a, here + cost, LengthSixteenths(length),
+          playRest(i + 1, a, here + cost, LengthSixteenths(length), i > 0 ? m_entries[i - 1].semitone : std::nullopt,
                    from(a, cost > 0 ? FollowedKind::Changed : FollowedKind::AsWritten, -1, length, 1));
         continue;
       }
@@ -313,7 +320,7 @@ class Follower {
     const ExpectedEntry& entry = m_entries[i - 1];
     for (std::size_t a = layer.lo; a <= layer.hi; ++a) {
       const float here = layer.at(a);
-      if (!(here < layer.best + Beam) || layer.back[a - layer.lo].kind == FollowedKind::Doubled) continue;
+      if (!(here < Infinite) || layer.back[a - layer.lo].kind == FollowedKind::Doubled) continue;
       const Back back{static_cast<std::uint32_t>(a), FollowedKind::Doubled,
                       static_cast<std::int8_t>(entry.semitone.value_or(-1)),
                       static_cast<std::int8_t>(entry.lengthIndex), 0};
@@ -321,7 +328,7 @@ class Follower {
         playNote(i, a, here + DoubledCost + attackCost(a, true), *entry.semitone,
                  static_cast<int>(entry.length), back);
       else
-        playRest(i, a, here + DoubledCost, static_cast<int>(entry.length), back);
+        playRest(i, a, here + DoubledCost, static_cast<int>(entry.length), std::nullopt, back);
     }
   }
 
