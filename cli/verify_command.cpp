@@ -8,7 +8,6 @@
 #include "code_input.h"
 #include "code_reader.h"
 #include "convert.h"
-#include "playing_check.h"
 #include "playing_comparison.h"
 #include "playing_report.h"
 #include "recorded_melody.h"

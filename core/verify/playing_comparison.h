@@ -1,15 +1,19 @@
 #pragma once
-// A phone's playing of a code compared with the code: the heard notes
-// aligned with the entries at the phone's own tempo, and every difference
-// told as what the user most likely pressed.
+// A phone's playing of a code compared with the code: the code followed
+// through the recording's frames at the phone's own tempo
+// (playing_follower.h), and every slip on the path told as what the user
+// most likely pressed.
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "audio_file.h"
 #include "code_note.h"
-#include "note_segmenter.h"
+#include "expected.h"
+#include "playing_evidence.h"
 
 namespace tonarik {
 
@@ -49,7 +53,16 @@ struct PlayingComparison {
 // The phone's tempo in quarter notes a minute, from secondsPerSixteenth.
 double PhoneTempoBpm(const PlayingComparison& comparison);
 
-// `heard` in the order of their onsets, as HearPlaying gives them.
-PlayingComparison ComparePlaying(std::span<const CodeNote> entries, std::span<const SungNote> heard);
+// The comparison of `entries` (the code's notes and rests) with what the
+// recording's frames say.
+// `keepGoing` is asked now and then and stops the work (the comparison is
+// then of no use) when it returns false.
+PlayingComparison ComparePlaying(std::span<const CodeNote> entries, const PlayingEvidence& evidence,
+                                 const std::function<bool()>& keepGoing = {});
+
+// The whole check of a recording; the reason in Japanese (UTF-8) when the
+// recording cannot be analysed or `progress` asked to stop.
+Expected<PlayingComparison, std::string> CheckPlaying(std::span<const CodeNote> entries, const MonoAudio& audio,
+                                                      const ProgressCallback& progress = {});
 
 }  // namespace tonarik

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
-static double Tune(const char* name, double value) { const char* v = std::getenv(name); return v ? std::atof(v) : value; }
 
 namespace tonarik {
 namespace {
@@ -19,20 +17,20 @@ constexpr double SilenceDb = -120;
 // fits less the further it is) and by YIN's difference at the semitone's
 // own period, where a period of an octave or a twelfth higher that fits
 // as well means the semitone is only a multiple of the true period.
-static const double PeriodSpreadSemitones = Tune("PeriodSpreadSemitones", 0.7);
-static const double FitDifference = Tune("FitDifference", 0.2);       // YIN's normalised difference that fits not at all
-static const double HigherPeriodFits = Tune("HigherPeriodFits", 0.2);    // a higher period under this fits: the semitone is its multiple
+constexpr double PeriodSpreadSemitones = 0.7;
+constexpr double FitDifference = 0.2;       // YIN's normalised difference that fits not at all
+constexpr double HigherPeriodFits = 0.2;    // a higher period under this fits: the semitone is its multiple
 constexpr double VoicedPeriodicity = 0.5;   // the tracker's period counts from here
-static const double UnclearPitch = Tune("UnclearPitch", 0.3);  // 1 - the best normalised difference
-static const double ClearPitch = Tune("ClearPitch", 0.6);
+constexpr double UnclearPitch = 0.3;  // 1 - the best normalised difference
+constexpr double ClearPitch = 0.6;
 // A quiet frame inside a note: where the tone holds until the next note,
 // it tells that the note ended early; where it dies away (a music box, a
 // bell), it tells nothing. How far the tone holds is the share of the
 // time from one attack to the next that stays loud, over the recording.
-static const double HeldQuietCost = Tune("HeldQuietCost", 0.4);
-static const double DyingQuietCost = Tune("DyingQuietCost", 0.05);
-static const double DyingShare = Tune("DyingShare", 0.6);
-static const double HeldShare = Tune("HeldShare", 0.85);
+constexpr double HeldQuietCost = 0.4;
+constexpr double DyingQuietCost = 0.05;
+constexpr double DyingShare = 0.6;
+constexpr double HeldShare = 0.85;
 constexpr std::array<int, 3> HigherPeriods = {12, 19, 24};
 
 // The level: the noise is what the quietest frames have, the melody what
@@ -190,7 +188,7 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
     return Unexpected(std::string(RecordingTooLong));
   bool stopped = false;
   const ProgressCallback tracking = [&](double done) {
-    stopped = progress && !progress(done * 0.9);
+    stopped = progress && !progress(done * 0.9);  // the rest is the follower's
     return !stopped;
   };
   const PitchTrackerSettings settings = PlayingTrackerSettings();
@@ -250,7 +248,7 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
     }
   }
 
-  if (progress && !progress(1.0)) return Unexpected(std::string(AnalysisCancelled));
+  if (progress && !progress(0.9)) return Unexpected(std::string(AnalysisCancelled));
   return evidence;
 }
 

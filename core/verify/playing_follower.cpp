@@ -8,8 +8,6 @@
 #include <limits>
 
 #include "note_values.h"
-#include <cstdlib>
-static double Tune(const char* name, double value) { const char* v = std::getenv(name); return v ? std::atof(v) : value; }
 
 namespace tonarik {
 namespace {
@@ -17,36 +15,37 @@ namespace {
 // The costs are in frames of a wrong note: a slip must explain some frames
 // of sound better than the entry as written does before it is named, and
 // a note heard slightly off or a little long never is.
-static const float PressSlipCost = Tune("PressSlipCost", 4);   // another press count on the entry's key
-static const float OtherKeyCost = Tune("OtherKeyCost", 6);    // another key a semitone or a tone away
-static const float StarSlipCost = Tune("StarSlipCost", 4);    // a star more or less
-static const float JoinedSlipCost = Tune("JoinedSlipCost", 4);  // a → left out
-static const float LeftOutCost = Tune("LeftOutCost", 6);
-static const float DoubledCost = Tune("DoubledCost", 5);
-// A length against the written one costs this times the square of the log
-// of their ratio: a fifth too long costs 1, a star's change (a quarter
-// against a dotted eighth) about 2.5.
-static const double LengthWeight = Tune("LengthWeight", 4);
-static const double LengthSpreadFrames = Tune("LengthSpreadFrames", 1.5);
-static const double LengthSpreadShare = Tune("LengthSpreadShare", 0.03);
+constexpr float PressSlipCost = 4;   // another press count on the entry's key
+constexpr float OtherKeyCost = 6;    // another key a semitone or a tone away
+constexpr float StarSlipCost = 6;    // a star more or less
+constexpr float JoinedSlipCost = 5;  // a → left out
+constexpr float LeftOutCost = 6;
+constexpr float DoubledCost = 5;
+// A length against the written one costs this times the square of how far
+// it is off, in frames over its spread: a frame and a half, and 3 % of the
+// length. A boundary strays by a frame or two whatever the length, so a
+// star's change shows on a long note as on a short one.
+constexpr double LengthWeight = 4;
+constexpr double LengthSpreadFrames = 1.5;
+constexpr double LengthSpreadShare = 0.03;
 // The phone ends each note a sixteenth of its length early (the tail may
 // ring on in the room); an attack inside a note's sound costs this much
 // for each frame of it (one attack is some four frames), past the note's
 // own attack.
-static const double GapShare = Tune("GapShare", 1.0 / 16);
-static const double InnerAttackCost = Tune("InnerAttackCost", 1);
+constexpr double GapShare = 1.0 / 16;
+constexpr double InnerAttackCost = 1;
 constexpr std::size_t OwnAttackFrames = 4;
-// A lengths is looked for between these shares of its written length.
+// A length is looked for between these shares of its written length.
 constexpr double ShortestShare = 0.55;
 constexpr double LongestShare = 1.6;
 // A note starts on an attack: a repeat of the same pitch has nothing else
 // to show where it starts.
-static const float RepeatAttackCost = Tune("RepeatAttackCost", 3);
-static const float ChangeAttackCost = Tune("ChangeAttackCost", 4);
+constexpr float RepeatAttackCost = 3;
+constexpr float ChangeAttackCost = 4;
 // Each layer's frames lie within this many sixteenths (and frames) of
 // where the code's lengths at the heard tempo put them: room for the
 // slips' shifts.
-static const double BandSixteenths = Tune("BandSixteenths", 16);
+constexpr double BandSixteenths = 16;
 constexpr double BandFrames = 40;
 // The tempo is taken again from the path when it moved by more than this.
 constexpr double TempoSettled = 0.01;
@@ -68,7 +67,6 @@ struct Layer {
   std::size_t hi = 0;
   std::vector<float> cost;
   std::vector<Back> back;
-  float best = Infinite;
   float& at(std::size_t t) { return cost[t - lo]; }
   bool holds(std::size_t t) const { return t >= lo && t <= hi; }
 };
@@ -127,8 +125,7 @@ class Follower {
     placeLayers(bandFramesPerSixteenth);
     Layer& first = m_layers.front();
     for (std::size_t t = first.lo; t <= first.hi; ++t) {
-      first.at(t) = static_cast<float>(m_restPrefix[t]);
-      first.best = std::min(first.best, first.at(t));
+      first.at(t) = static_cast<float>(m_restPrefix[t]);  // the lead-in: silence before the first entry
     }
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -192,8 +189,6 @@ class Follower {
     return m_endingPrefix[b * SemitoneCount + p] - m_endingPrefix[a * SemitoneCount + p];
   }
 
-  // A boundary strays by a frame or two whatever the length, and a long
-  // note's by a little more.
   float lengthCost(std::size_t frames, int sixteenths) const {
     const double expected = sixteenths * m_tau;
     const double off = (static_cast<double>(frames) - expected) / (LengthSpreadFrames + LengthSpreadShare * expected);
@@ -212,7 +207,6 @@ class Follower {
     if (!layer.holds(t) || cost >= layer.at(t)) return;
     layer.at(t) = cost;
     layer.back[t - layer.lo] = back;
-    layer.best = std::min(layer.best, cost);
   }
 
   float attackCost(std::size_t a, bool repeat) const {
@@ -288,8 +282,8 @@ class Follower {
     const auto lengths = lengthChoices(i);
     const bool joins = i + 1 < m_entries.size() && entry.semitone && m_entries[i + 1].semitone &&
                        m_entries[i + 1].pitchIndex == entry.pitchIndex;
-    const std::optional<int> joined =
-        joins ? SemitoneOfPresses(entry.pitchIndex, entry.presses + m_entries[i + 1].presses) : std::nullopt;
+    const int joined =
+        joins ? SemitoneOfPresses(entry.pitchIndex, entry.presses + m_entries[i + 1].presses).value_or(-1) : -1;
     for (std::size_t a = layer.lo; a <= layer.hi; ++a) {
       const float here = layer.at(a);
       if (!(here < Infinite)) continue;
@@ -307,10 +301,10 @@ class Follower {
       for (std::size_t l = 1; l < lengths.size(); ++l)
         playNote(i + 1, a, here + attack + lengths[l].second, *entry.semitone, LengthSixteenths(lengths[l].first),
                  from(a, FollowedKind::Changed, *entry.semitone, lengths[l].first, 1));
-      if (joined)
-        playNote(i + 2, a, here + attackCost(a, false) + JoinedSlipCost, *joined,
+      if (joined >= 0)
+        playNote(i + 2, a, here + attackCost(a, false) + JoinedSlipCost, joined,
                  static_cast<int>(m_entries[i + 1].length),
-                 from(a, FollowedKind::Joined, *joined, m_entries[i + 1].lengthIndex, 2));
+                 from(a, FollowedKind::Joined, joined, m_entries[i + 1].lengthIndex, 2));
     }
   }
 
@@ -336,8 +330,12 @@ class Follower {
     const Layer& last = m_layers.back();
     float best = Infinite;
     std::size_t end = 0;
+    // After the last entry the recording holds silence, or the last note
+    // ringing on.
+    const std::optional<int> ringing = m_entries.back().semitone;
     for (std::size_t t = last.lo; t <= last.hi; ++t) {
-      const float total = last.cost[t - last.lo] + static_cast<float>(restSum(t, m_frames));
+      const double tail = ringing ? endingSum(*ringing, t, m_frames) : restSum(t, m_frames);
+      const float total = last.cost[t - last.lo] + static_cast<float>(tail);
       if (total < best) best = total, end = t;
     }
     std::vector<FollowedStep> steps;

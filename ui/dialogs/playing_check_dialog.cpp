@@ -17,7 +17,6 @@
 #include "background_task.h"
 #include "file_formats.h"
 #include "file_service.h"
-#include "heard_playing.h"
 #include "playing_report.h"
 #include "recorded_melody.h"
 
@@ -199,21 +198,18 @@ void PlayingCheckDialog::checkRecording(std::vector<float> samples, int sampleRa
   std::vector<CodeNote> notes;
   notes.reserve(m_reading.entries.size());
   for (const CodeEntry& entry : m_reading.entries) notes.push_back(entry.note);
-  std::optional<Expected<std::vector<SungNote>, std::string>> heard;
-  std::optional<PlayingComparison> comparison;
-  const bool finished = RunWithProgress(this, Title, AnalysingLabel, [&](const ProgressReport& report) {
-    heard = HearPlaying(audio, report);
-    if (*heard) comparison = ComparePlaying(notes, **heard);
-  });
-  if (!finished || !heard) {
+  std::optional<Expected<PlayingComparison, std::string>> checked;
+  const bool finished = RunWithProgress(this, Title, AnalysingLabel,
+                                        [&](const ProgressReport& report) { checked = CheckPlaying(notes, audio, report); });
+  if (!finished || !checked) {
     m_status->setText(CancelledStatus);
     return;
   }
-  if (!*heard) {
-    m_status->setText(QString::fromStdString(heard->error()));
+  if (!*checked) {
+    m_status->setText(QString::fromStdString(checked->error()));
     return;
   }
-  m_comparison = std::move(comparison);
+  m_comparison = std::move(**checked);
   showComparison();
 }
 
