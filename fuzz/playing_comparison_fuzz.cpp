@@ -1,8 +1,8 @@
-// Any bytes as a code and what was heard of it: the first part a code text
-// read as the window reads it, the rest heard notes (onset, length and
-// pitch a byte each, in any order and overlap, out of the phone's range
-// too). The comparison never crashes, names only entries the code has, and
-// lists nothing unless it found differences.
+// Any bytes as a code and a recording of it: the first part a code text
+// read as the window reads it, the rest samples at 8,000 Hz (a byte each,
+// repeated eight times, so that a few hundred bytes hold a tune's worth of
+// periods). The comparison never crashes, names only entries the code has,
+// and lists nothing unless it found differences.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tonarik::CodeReading reading = tonarik::ReadCode(text);
   std::vector<tonarik::CodeNote> notes;
   for (const tonarik::CodeEntry& entry : reading.entries) notes.push_back(entry.note);
-  std::vector<tonarik::SungNote> heard;
-  double onset = 0;
-  for (std::size_t at = codeBytes + 1; at + 3 <= size; at += 3) {
-    onset += (data[at] - 64) / 256.0;
-    heard.push_back({onset, onset + data[at + 1] / 128.0, 30 + data[at + 2] % 80});
-  }
-  const tonarik::PlayingComparison comparison = tonarik::ComparePlaying(notes, heard);
+  tonarik::MonoAudio audio{{}, 8000};
+  for (std::size_t at = codeBytes + 1; at < size; ++at)
+    audio.samples.insert(audio.samples.end(), 8, (static_cast<int>(data[at]) - 128) / 128.0f);
+  const auto checked = tonarik::CheckPlaying(notes, audio);
+  tonarik::fuzzing::Require(static_cast<bool>(checked), "a short recording refused");
+  const tonarik::PlayingComparison& comparison = *checked;
   for (const tonarik::PlayingDifference& difference : comparison.differences) {
     tonarik::fuzzing::Require(difference.entry < notes.size(), "a difference at an entry the code lacks");
     tonarik::fuzzing::Require(!difference.message.empty(), "a difference without words");

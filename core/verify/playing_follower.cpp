@@ -4,6 +4,7 @@
 #include "playing_follower.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr float PressSlipCost = 4;   // another press count on the entry's key
 constexpr float OtherKeyCost = 6;    // another key a semitone or a tone away
 constexpr float StarSlipCost = 6;    // a star more or less
+constexpr float OtherLengthCost = 3;  // more, for a length further off
 constexpr float JoinedSlipCost = 5;  // a → left out
 constexpr float LeftOutCost = 6;
 constexpr float DoubledCost = 5;
@@ -34,6 +36,10 @@ constexpr double LengthSpreadShare = 0.03;
 // own attack.
 constexpr double GapShare = 1.0 / 16;
 constexpr double InnerAttackCost = 1;
+// A note ringing on past its length, into a rest or the recording's end,
+// costs this for each loud frame: less than a sound where silence should
+// be, more than the note's own sound.
+constexpr float RingingCost = 0.3f;
 constexpr std::size_t OwnAttackFrames = 4;
 // A length is looked for between these shares of its written length.
 constexpr double ShortestShare = 0.55;
@@ -47,8 +53,11 @@ constexpr float ChangeAttackCost = 4;
 // slips' shifts.
 constexpr double BandSixteenths = 16;
 constexpr double BandFrames = 40;
-// The tempo is taken again from the path when it moved by more than this.
-constexpr double TempoSettled = 0.01;
+// The tempo is taken again from the path when it moved by more than this,
+// a few times at most.
+constexpr double TempoSettled = 0.005;
+constexpr int TempoRounds = 3;
+constexpr std::array<double, 5> TriedTempoShares = {1.0, 0.9, 1.1, 0.95, 1.05};
 constexpr double SlowestFramesPerSixteenth = 3;
 constexpr double FastestFramesPerSixteenth = 60;
 
@@ -84,7 +93,8 @@ class Follower {
       for (int p = 0; p < SemitoneCount; ++p) {
         const float note = evidence.noteCost(t, p);
         m_notePrefix[(t + 1) * SemitoneCount + p] = m_notePrefix[t * SemitoneCount + p] + note;
-        m_endingPrefix[(t + 1) * SemitoneCount + p] = m_endingPrefix[t * SemitoneCount + p] + std::min(note, rest);
+        const float ringing = note + RingingCost * evidence.loudness[t];
+        m_endingPrefix[(t + 1) * SemitoneCount + p] = m_endingPrefix[t * SemitoneCount + p] + std::min(ringing, rest);
       }
       m_restPrefix[t + 1] = m_restPrefix[t] + rest;
       m_onsetPrefix[t + 1] = m_onsetPrefix[t] + evidence.onsets[t];
@@ -137,17 +147,25 @@ class Follower {
     return path();
   }
 
-  // The tempo of the path's entries played as written.
+  // What the last path cost.
+  double cost() const { return m_cost; }
+
+  // The tempo of the path: the slope of its notes' starts against where
+  // the lengths heard put them, by least squares. The starts are where the
+  // attacks are, which the lengths the path was found with do not move.
   std::optional<double> pathFramesPerSixteenth(const std::vector<FollowedStep>& steps) const {
-    double frames = 0;
-    double sixteenths = 0;
-    for (std::size_t s = 0; s + 1 < steps.size(); ++s) {
-      if (steps[s].kind != FollowedKind::AsWritten) continue;
-      frames += static_cast<double>(steps[s].endFrame - steps[s].firstFrame);
-      sixteenths += m_entries[steps[s].entry].length;
+    double at = 0;
+    double n = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+    for (const FollowedStep& step : steps) {
+      if (step.kind == FollowedKind::AsWritten && step.semitone) {
+        const double y = static_cast<double>(step.firstFrame);
+        n += 1, sumX += at, sumY += y, sumXX += at * at, sumXY += at * y;
+      }
+      if (step.kind != FollowedKind::NotHeard) at += LengthSixteenths(step.lengthIndex);
     }
-    if (sixteenths <= 0) return std::nullopt;
-    return frames / sixteenths;
+    const double spread = n * sumXX - sumX * sumX;
+    if (n < 2 || spread <= 0) return std::nullopt;
+    return (n * sumXY - sumX * sumY) / spread;
   }
 
  private:
@@ -234,13 +252,16 @@ class Follower {
     return choices;
   }
 
-  // The lengths entry `i` may be heard as: as written, a star more or less.
+  // The lengths entry `i` may be heard as: as written, a star more or
+  // less, or any other.
   std::vector<std::pair<std::int16_t, float>> lengthChoices(std::size_t i) const {
     const std::int16_t written = m_entries[i].lengthIndex;
     std::vector<std::pair<std::int16_t, float>> choices{{written, 0.0f}};
     if (written > 0) choices.emplace_back(static_cast<std::int16_t>(written - 1), StarSlipCost);
-    if (written + 1 < static_cast<int>(note_values::LengthSixteenthsTable.size()))
-      choices.emplace_back(static_cast<std::int16_t>(written + 1), StarSlipCost);
+    const auto count = static_cast<std::int16_t>(note_values::LengthSixteenthsTable.size());
+    if (written + 1 < count) choices.emplace_back(static_cast<std::int16_t>(written + 1), StarSlipCost);
+    for (std::int16_t other = 0; other < count; ++other)
+      if (other < written - 1 || other > written + 1) choices.emplace_back(other, StarSlipCost + OtherLengthCost);
     return choices;
   }
 
@@ -326,19 +347,21 @@ class Follower {
     }
   }
 
-  std::vector<FollowedStep> path() const {
+  std::vector<FollowedStep> path() {
     const Layer& last = m_layers.back();
     float best = Infinite;
     std::size_t end = 0;
     // After the last entry the recording holds silence, or the last note
-    // ringing on.
-    const std::optional<int> ringing = m_entries.back().semitone;
+    // played ringing on.
     for (std::size_t t = last.lo; t <= last.hi; ++t) {
-      const double tail = ringing ? endingSum(*ringing, t, m_frames) : restSum(t, m_frames);
+      const Back& ending = last.back[t - last.lo];
+      const bool rings = ending.kind != FollowedKind::NotHeard && ending.semitone >= 0;
+      const double tail = rings ? endingSum(ending.semitone, t, m_frames) : restSum(t, m_frames);
       const float total = last.cost[t - last.lo] + static_cast<float>(tail);
       if (total < best) best = total, end = t;
     }
     std::vector<FollowedStep> steps;
+    m_cost = best;
     if (!(best < Infinite)) return steps;
     std::size_t layerIndex = m_layers.size() - 1;
     std::size_t t = end;
@@ -372,6 +395,7 @@ class Follower {
   std::size_t m_firstSound = 0;
   std::size_t m_lastSound = 0;
   double m_tau = 1;
+  double m_cost = 0;
 };
 
 }  // namespace
@@ -382,14 +406,26 @@ FollowedPlaying FollowPlaying(std::span<const ExpectedEntry> entries, const Play
   if (entries.empty() || evidence.frames() == 0) return result;
   Follower follower(entries, evidence);
   if (!follower.findSound()) return result;
+  // The span of the sound misjudges the tempo by the slips' lengths: the
+  // path is tried at a few tempos around it, and the cheapest taken on.
   const double band = follower.spanFramesPerSixteenth();
   double tau = band;
-  std::vector<FollowedStep> steps = follower.follow(tau, band, keepGoing);
-  for (int round = 0; round < 2 && !steps.empty(); ++round) {
+  std::vector<FollowedStep> steps;
+  double cheapest = std::numeric_limits<double>::infinity();
+  for (const double share : TriedTempoShares) {
+    std::vector<FollowedStep> tried = follower.follow(band * share, band * share, keepGoing);
+    if (!tried.empty() && follower.cost() < cheapest) {
+      cheapest = follower.cost();
+      tau = band * share;
+      steps = std::move(tried);
+    }
+  }
+  const double bandTau = tau;
+  for (int round = 0; round < TempoRounds && !steps.empty(); ++round) {
     const std::optional<double> heard = follower.pathFramesPerSixteenth(steps);
     if (!heard || std::abs(*heard / tau - 1) <= TempoSettled) break;
     tau = std::clamp(*heard, SlowestFramesPerSixteenth, FastestFramesPerSixteenth);
-    steps = follower.follow(tau, band, keepGoing);
+    steps = follower.follow(tau, bandTau, keepGoing);
   }
   if (keepGoing && !keepGoing()) return result;
   result.steps = std::move(steps);

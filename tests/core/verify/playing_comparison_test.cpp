@@ -1,6 +1,7 @@
-// Tests of comparing a phone's playing with the code: heard notes made from
-// the notes a slip would have the phone play, at a tempo of the phone's own,
-// against the differences and the texts that name them.
+// Tests of comparing a phone's playing with the code: recordings rendered
+// by the program's own renderer from the notes a slip would have the phone
+// play, at a tempo of the phone's own, with a little noise, against the
+// differences and the texts that name them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@ constexpr std::int16_t Do = 0, Re = 1, Mi = 2, Fa = 3, So = 4, La = 5, Rest = 7;
 constexpr std::int16_t Quarter = 0, DottedEighth = 1, Eighth = 2, Half = 6;
 constexpr std::int16_t Natural = 0, Sharp = 1;
 constexpr std::int16_t Middle = 0, Low = 1, High = 2;
+constexpr int Rate = 22050;
 
 // ドレミファ ソ ラ, a rest, ソ ソ (a → between), ファ# 低音域, ミ 高音域, ド 2分.
 const std::vector<CodeNote> Melody = {
@@ -31,20 +33,23 @@ const std::vector<CodeNote> Melody = {
     {Do, Natural, Middle, Half},
 };
 
-// The notes `played` as the hearing gives them at `secondsPerSixteenth`:
-// each sounding 15/16 of its length, onsets jittered by up to 8 ms.
-std::vector<SungNote> Heard(const std::vector<CodeNote>& played, double secondsPerSixteenth, unsigned seed = 1) {
+// The phone playing `played` at `bpm`: half a second of quiet noise, the
+// melody, half a second more, noise some 40 dB under the tone throughout.
+MonoAudio Recording(const std::vector<CodeNote>& played, int bpm, Waveform waveform = Waveform::Square,
+                    unsigned seed = 1) {
+  const std::vector<std::int16_t> tone = RenderAll(played, {bpm, waveform, Rate});
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> jitter(-0.008, 0.008);
-  std::vector<SungNote> heard;
-  double at = 0.4;
-  for (const CodeNote& note : played) {
-    const double length = LengthSixteenths(note.lengthIndex) * secondsPerSixteenth;
-    if (const auto semitone = SemitoneOf(note))
-      heard.push_back({at + jitter(random), at + length * 15 / 16 + jitter(random), 48 + *semitone});
-    at += length;
-  }
-  return heard;
+  std::normal_distribution<float> noise(0, 0.003f);
+  MonoAudio audio{std::vector<float>(tone.size() + Rate, 0.0f), Rate};
+  for (std::size_t i = 0; i < tone.size(); ++i) audio.samples[Rate / 2 + i] = tone[i] / 32768.0f * 0.5f;
+  for (float& sample : audio.samples) sample += noise(random);
+  return audio;
+}
+
+PlayingComparison Checked(const std::vector<CodeNote>& code, const MonoAudio& audio) {
+  const auto checked = CheckPlaying(code, audio);
+  EXPECT_TRUE(checked) << (checked ? "" : checked.error());
+  return checked ? *checked : PlayingComparison{};
 }
 
 std::vector<CodeNote> With(std::vector<CodeNote> notes, std::size_t at, CodeNote note) {
@@ -93,11 +98,10 @@ std::vector<SlipCase> SlipCases() {
 
 TEST(ComparePlaying, EachSlipNamedAtTheEntryWithItsKeysAtAnyTempo) {
   // The phone's tempos: from 0.6 to 1.6 times the code's 120.
-  for (const double bpm : {72.0, 120.0, 192.0}) {
-    const double sixteenth = 15 / bpm;
+  for (const int bpm : {72, 120, 192}) {
     for (const SlipCase& slip : SlipCases()) {
       SCOPED_TRACE(std::string(slip.name) + " at " + std::to_string(bpm));
-      const PlayingComparison comparison = ComparePlaying(Melody, Heard(slip.played, sixteenth));
+      const PlayingComparison comparison = Checked(Melody, Recording(slip.played, bpm));
       EXPECT_EQ(comparison.verdict, PlayingVerdict::Differ);
       EXPECT_EQ(comparison.differences, (std::vector<PlayingDifference>{{slip.entry, slip.kind, slip.message}}));
       EXPECT_NEAR(PhoneTempoBpm(comparison), bpm, bpm * 0.03);
@@ -105,36 +109,38 @@ TEST(ComparePlaying, EachSlipNamedAtTheEntryWithItsKeysAtAnyTempo) {
   }
 }
 
-TEST(ComparePlaying, WhatTheHearingGetsWrongIsNoDifference) {
-  const double sixteenth = 0.1;
-  std::vector<SungNote> heard = Heard(Melody, sixteenth);
-  // ソ →ソ heard as one note (the room filled the gap), the half note in two
-  // pieces, a 20 ms sliver between two notes.
-  heard[6].endSeconds = heard[7].endSeconds;
-  heard.erase(heard.begin() + 7);
-  SungNote& last = heard.back();
-  const SungNote secondHalf{last.onsetSeconds + 0.4, last.endSeconds, last.midiPitch};
-  last.endSeconds = secondHalf.onsetSeconds;
-  heard.push_back(secondHalf);
-  heard.insert(heard.begin() + 2, {heard[1].endSeconds, heard[1].endSeconds + 0.02, 70});
-  const PlayingComparison comparison = ComparePlaying(Melody, heard);
-  EXPECT_EQ(comparison.verdict, PlayingVerdict::Match);
-  EXPECT_TRUE(comparison.differences.empty());
-  EXPECT_EQ(comparison.noteCount, 12u);
+TEST(ComparePlaying, TheCodeAsWrittenMatchesInEveryTimbreAndTempo) {
+  for (const Waveform waveform : {Waveform::Square, Waveform::Triangle, Waveform::Sine})
+    for (const int bpm : {75, 96, 150, 172}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(waveform)) + " at " + std::to_string(bpm));
+      const PlayingComparison comparison = Checked(Melody, Recording(Melody, bpm, waveform, bpm));
+      EXPECT_EQ(comparison.verdict, PlayingVerdict::Match);
+      EXPECT_TRUE(comparison.differences.empty());
+      EXPECT_EQ(comparison.noteCount, 12u);
+    }
 }
 
 TEST(ComparePlaying, NoMelodyOrAnotherSongListsNothing) {
-  EXPECT_EQ(ComparePlaying(Melody, {}).verdict, PlayingVerdict::NoMelody);
-  const std::vector<SungNote> stray = {{0.5, 0.7, 60}};
-  EXPECT_EQ(ComparePlaying(Melody, stray).verdict, PlayingVerdict::NoMelody);
+  const MonoAudio silence{std::vector<float>(Rate * 3, 0.0f), Rate};
+  EXPECT_EQ(Checked(Melody, silence).verdict, PlayingVerdict::NoMelody);
+  EXPECT_EQ(Checked(Melody, Recording({}, 120)).verdict, PlayingVerdict::NoMelody);
+  const std::vector<CodeNote> stray = {{La, Natural, Middle, 3}};
+  EXPECT_EQ(Checked(Melody, Recording(stray, 120)).verdict, PlayingVerdict::NoMelody);
   // Another song: a falling chromatic run far above the code.
-  std::vector<SungNote> other;
-  for (int i = 0; i < 12; ++i) other.push_back({0.3 * i, 0.3 * i + 0.25, 83 - i});
-  const PlayingComparison comparison = ComparePlaying(Melody, other);
+  std::vector<CodeNote> other;
+  for (int i = 0; i < 14; ++i) other.push_back(NoteAtSemitone(35 - i, Eighth));
+  const PlayingComparison comparison = Checked(Melody, Recording(other, 120));
   EXPECT_EQ(comparison.verdict, PlayingVerdict::OtherSong);
   EXPECT_TRUE(comparison.differences.empty());
   // A code without notes matches silence.
-  EXPECT_EQ(ComparePlaying({}, {}).verdict, PlayingVerdict::Match);
+  EXPECT_EQ(Checked({}, silence).verdict, PlayingVerdict::Match);
+}
+
+TEST(ComparePlaying, ARecordingThatCannotBeAnalysedSaysWhy) {
+  EXPECT_FALSE(CheckPlaying(Melody, MonoAudio{{0.0f, 0.0f}, 0}));
+  const auto cancelled = CheckPlaying(Melody, Recording(Melody, 120), [](double) { return false; });
+  ASSERT_FALSE(cancelled);
+  EXPECT_EQ(cancelled.error(), AnalysisCancelled);
 }
 
 TEST(PlayingReport, LinesNameTheEntryAndItsPlaceThenTheVerdict) {
