@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace tonarik {
 namespace {
@@ -23,14 +24,18 @@ constexpr double HigherPeriodFits = 0.2;    // a higher period under this fits: 
 constexpr double VoicedPeriodicity = 0.5;   // the tracker's period counts from here
 constexpr double UnclearPitch = 0.3;  // 1 - the best normalised difference
 constexpr double ClearPitch = 0.6;
-// A quiet frame inside a note: where the tone holds until the next note,
-// it tells that the note ended early; where it dies away (a music box, a
-// bell), it tells nothing. How far the tone holds is the share of the
-// time from one attack to the next that stays loud, over the recording.
+// A quiet frame inside a note: where the tone holds until the next note
+// (a chip's square or sine, a square lead), it tells that the note ended
+// early; where it dies away (a music box, a vibraphone, a celesta), it
+// tells nothing. A held tone falls by less than HeldDropDb in the first
+// 100 ms after its attack, a dying one by DyingDropDb or more (the
+// General MIDI sounds fall by 2-6 dB, the chip's by 0.1).
 constexpr double HeldQuietCost = 0.4;
 constexpr double DyingQuietCost = 0.05;
-constexpr double DyingShare = 0.6;
-constexpr double HeldShare = 0.85;
+constexpr double HeldDropDb = 0.5;
+constexpr double DyingDropDb = 2.5;
+constexpr std::size_t PeakFrames = 4;
+constexpr std::size_t DecayFrames = 10;
 constexpr std::array<int, 3> HigherPeriods = {12, 19, 24};
 
 // The level: the noise is what the quietest frames have, the melody what
@@ -49,7 +54,6 @@ constexpr std::size_t LevelBlocks = 4;
 constexpr double RiseFromDb = 3;
 constexpr double RiseFullDb = 12;
 constexpr double AttackReachSeconds = 0.012;
-constexpr std::size_t MinimumAttackGap = 8;  // frames
 
 double Percentile(std::vector<double> values, double share) {
   if (values.empty()) return SilenceDb;
@@ -144,27 +148,31 @@ std::vector<float> Onsets(std::span<const float> samples, int rate, const std::v
   return onsets;
 }
 
-// The cost of a quiet frame inside a note for this recording's tone.
-double QuietNoteCost(const std::vector<PitchFrame>& frames, double gateDb, const std::vector<float>& onsets) {
-  std::vector<double> shares;
-  std::size_t attack = 0;
+// The cost of a quiet frame inside a note for this recording's tone: how
+// far the level falls in the first 100 ms after each attack, the median
+// over the notes that last so long.
+double QuietNoteCost(const std::vector<PitchFrame>& frames, const std::vector<float>& onsets) {
+  std::vector<double> drops;
+  std::optional<std::size_t> attack;
   bool inAttack = false;
+  const auto measure = [&](std::size_t from, std::size_t next) {
+    if (next < from + DecayFrames + PeakFrames) return;
+    double peak = frames[from].levelDb;
+    for (std::size_t t = from; t < from + PeakFrames; ++t) peak = std::max(peak, frames[t].levelDb);
+    drops.push_back(peak - frames[from + DecayFrames].levelDb);
+  };
   for (std::size_t t = 0; t < frames.size(); ++t) {
     const bool rising = onsets[t] >= 0.5f && !inAttack;
     inAttack = onsets[t] >= 0.5f;
     if (!rising) continue;
-    if (attack > 0 && t - attack >= MinimumAttackGap) {
-      std::size_t loud = 0;
-      for (std::size_t u = attack; u < t; ++u)
-        if (frames[u].levelDb > gateDb + LoudnessRampDb / 2) ++loud;
-      shares.push_back(static_cast<double>(loud) / static_cast<double>(t - attack));
-    }
+    if (attack) measure(*attack, t);
     attack = t;
   }
-  if (shares.empty()) return HeldQuietCost;
-  const auto middle = shares.begin() + static_cast<std::ptrdiff_t>(shares.size() / 2);
-  std::nth_element(shares.begin(), middle, shares.end());
-  const double held = std::clamp((*middle - DyingShare) / (HeldShare - DyingShare), 0.0, 1.0);
+  if (attack) measure(*attack, frames.size());
+  if (drops.empty()) return HeldQuietCost;
+  const auto middle = drops.begin() + static_cast<std::ptrdiff_t>(drops.size() / 2);
+  std::nth_element(drops.begin(), middle, drops.end());
+  const double held = std::clamp((DyingDropDb - *middle) / (DyingDropDb - HeldDropDb), 0.0, 1.0);
   return DyingQuietCost + held * (HeldQuietCost - DyingQuietCost);
 }
 
@@ -223,7 +231,7 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
 
   evidence.onsets = Onsets(audio.samples, audio.sampleRate, frames, gate);
   evidence.noteCosts.assign(frames.size() * SemitoneCount, 0.0f);
-  const double quietNoteCost = QuietNoteCost(frames, gate, evidence.onsets);
+  const double quietNoteCost = QuietNoteCost(frames, evidence.onsets);
   evidence.restCosts.assign(frames.size(), 0);
   evidence.loudness.assign(frames.size(), 0);
   for (std::size_t t = 0; t < frames.size(); ++t) {
