@@ -39,12 +39,15 @@ constexpr std::size_t DecayFrames = 10;
 constexpr std::array<int, 3> HigherPeriods = {12, 19, 24};
 
 // The level: the noise is what the quietest frames have, the melody what
-// the loudest have; a frame is loud from a few dB above the noise, and
-// never further than this under the melody.
+// the loudest have; a frame is loud from a few dB above the noise, never
+// further than GateUnderMelodyDb under the melody, and always from
+// GateLeastUnderMelodyDb under it (a recording of the melody alone, with
+// no silence for the noise to be heard in).
 constexpr double NoisePercentile = 0.05;
 constexpr double MelodyPercentile = 0.95;
 constexpr double GateOverNoiseDb = 6;
 constexpr double GateUnderMelodyDb = 35;
+constexpr double GateLeastUnderMelodyDb = 15;
 constexpr double LoudnessRampDb = 6;
 // Attacks: the level over 10 ms, every 2.5 ms, rising within 20 ms; the rise
 // counts from 3 dB and fully from 12 dB.
@@ -227,7 +230,7 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
   for (const PitchFrame& frame : frames) levels.push_back(frame.levelDb);
   const double noise = Percentile(levels, NoisePercentile);
   const double melody = Percentile(levels, MelodyPercentile);
-  const double gate = std::max(noise + GateOverNoiseDb, melody - GateUnderMelodyDb);
+  const double gate = std::min(std::max(noise + GateOverNoiseDb, melody - GateUnderMelodyDb), melody - GateLeastUnderMelodyDb);
 
   evidence.onsets = Onsets(audio.samples, audio.sampleRate, frames, gate);
   evidence.noteCosts.assign(frames.size() * SemitoneCount, 0.0f);

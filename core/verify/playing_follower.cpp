@@ -41,6 +41,7 @@ constexpr double InnerAttackCost = 1;
 // be, more than the note's own sound.
 constexpr float RingingCost = 0.3f;
 constexpr std::size_t OwnAttackFrames = 4;
+constexpr std::size_t AttackReach = 3;  // frames either side of a note's start
 // A length is looked for between these shares of its written length.
 constexpr double ShortestShare = 0.55;
 constexpr double LongestShare = 1.6;
@@ -57,7 +58,11 @@ constexpr double BandFrames = 40;
 // a few times at most.
 constexpr double TempoSettled = 0.005;
 constexpr int TempoRounds = 3;
-constexpr std::array<double, 5> TriedTempoShares = {1.0, 0.9, 1.1, 0.95, 1.05};
+// A code far longer than any phone holds, against a long recording, would
+// take more memory than the check is worth (12 bytes a cell): it is taken
+// as matching nothing.
+constexpr double MostCells = 16e6;
+constexpr std::array<double, 5> TriedTempoShares = {1.0, 0.9, 0.95, 1.05, 1.1};
 constexpr double SlowestFramesPerSixteenth = 3;
 constexpr double FastestFramesPerSixteenth = 60;
 
@@ -147,18 +152,36 @@ class Follower {
     return path();
   }
 
+  // How many cells the layers take at `bandTau`: the memory the path needs.
+  double cellsAt(double bandTau) const {
+    const double width = std::min(2 * (BandSixteenths * bandTau + BandFrames) + 1, static_cast<double>(m_frames + 1));
+    return width * static_cast<double>(m_entries.size() + 1);
+  }
+
+  // Where the attack at frame `t` lies, between frames: the centre of its
+  // onset strengths nearby, or `t` where none is.
+  double attackCentre(std::size_t t) const {
+    double weight = 0, sum = 0;
+    for (std::size_t u = t > AttackReach ? t - AttackReach : 0; u <= t + AttackReach && u < m_frames; ++u) {
+      weight += m_evidence.onsets[u];
+      sum += m_evidence.onsets[u] * static_cast<double>(u);
+    }
+    return weight > 0.5 ? sum / weight : static_cast<double>(t);
+  }
+
   // What the last path cost.
   double cost() const { return m_cost; }
 
   // The tempo of the path: the slope of its notes' starts against where
   // the lengths heard put them, by least squares. The starts are where the
-  // attacks are, which the lengths the path was found with do not move.
+  // attacks are, which the lengths the path was found with do not move; a
+  // note cut by the recording's start has none.
   std::optional<double> pathFramesPerSixteenth(const std::vector<FollowedStep>& steps) const {
     double at = 0;
     double n = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
     for (const FollowedStep& step : steps) {
-      if (step.kind == FollowedKind::AsWritten && step.semitone) {
-        const double y = static_cast<double>(step.firstFrame);
+      if (step.kind == FollowedKind::AsWritten && step.semitone && step.firstFrame > 0) {
+        const double y = attackCentre(step.firstFrame);
         n += 1, sumX += at, sumY += y, sumXX += at * at, sumXY += at * y;
       }
       if (step.kind != FollowedKind::NotHeard) at += LengthSixteenths(step.lengthIndex);
@@ -409,6 +432,7 @@ FollowedPlaying FollowPlaying(std::span<const ExpectedEntry> entries, const Play
   // The span of the sound misjudges the tempo by the slips' lengths: the
   // path is tried at a few tempos around it, and the cheapest taken on.
   const double band = follower.spanFramesPerSixteenth();
+  if (follower.cellsAt(band * TriedTempoShares.back()) > MostCells) return result;
   double tau = band;
   std::vector<FollowedStep> steps;
   double cheapest = std::numeric_limits<double>::infinity();
