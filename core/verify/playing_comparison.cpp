@@ -15,6 +15,9 @@ namespace {
 // fewer of the code's notes as written than this share is another song.
 constexpr double FewestVoicedSixteenthsPerNote = 0.5;
 constexpr double FewestMatchedShare = 0.4;
+// A note played as written counts as matched when its frames fit it this
+// well on the average (0 fits, 1 does not).
+constexpr double MatchedMisfit = 0.35;
 constexpr double AssumedFramesPerSixteenth = 12.5;  // 120 beats a minute
 constexpr double FollowingShare = 0.95;             // of the progress, when the frames are heard
 
@@ -26,7 +29,7 @@ void Explain(const FollowedStep& step, const std::vector<ExpectedEntry>& expecte
   };
   switch (step.kind) {
     case FollowedKind::AsWritten:
-      if (entry.semitone) ++matched;
+      if (entry.semitone && step.misfit < MatchedMisfit) ++matched;
       break;
     case FollowedKind::Changed:
       if (step.semitone && step.semitone != entry.semitone)
@@ -71,7 +74,14 @@ PlayingComparison ComparePlaying(std::span<const CodeNote> entries, const Playin
   const FollowedPlaying followed = FollowPlaying(expected, evidence, keepGoing);
   comparison.secondsPerSixteenth = followed.secondsPerSixteenth;
   std::size_t matched = 0;
-  for (const FollowedStep& step : followed.steps) Explain(step, expected, comparison.differences, matched);
+  // Rests before the first note and after the last are the recording's
+  // silence, whatever their lengths.
+  const auto firstNote = std::find_if(expected.begin(), expected.end(), [](const auto& e) { return e.semitone; });
+  const auto lastNote = std::find_if(expected.rbegin(), expected.rend(), [](const auto& e) { return e.semitone; });
+  const auto first = static_cast<std::size_t>(firstNote - expected.begin());
+  const auto last = expected.size() - 1 - static_cast<std::size_t>(lastNote - expected.rbegin());
+  for (const FollowedStep& step : followed.steps)
+    if (step.entry >= first && step.entry <= last) Explain(step, expected, comparison.differences, matched);
   if (static_cast<double>(matched) < FewestMatchedShare * notes) {
     comparison.differences.clear();
     comparison.verdict = PlayingVerdict::OtherSong;

@@ -89,6 +89,11 @@ class Follower {
  public:
   Follower(std::span<const ExpectedEntry> entries, const PlayingEvidence& evidence)
       : m_entries(entries), m_evidence(evidence), m_frames(evidence.frames()) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].semitone) {
+        m_firstNote = std::min(m_firstNote, i);
+        m_lastNote = i;
+      }
     m_notePrefix.assign((m_frames + 1) * SemitoneCount, 0);
     m_endingPrefix.assign((m_frames + 1) * SemitoneCount, 0);
     m_restPrefix.assign(m_frames + 1, 0);
@@ -126,10 +131,20 @@ class Follower {
     return true;
   }
 
+  // The tempo the span of the sound gives against the code's notes from
+  // the first note's start to the last note's end: rests before and after
+  // them sound as the recording's own silence.
   double spanFramesPerSixteenth() const {
-    double total = 0;
-    for (const ExpectedEntry& entry : m_entries) total += entry.length;
-    return std::clamp(static_cast<double>(m_lastSound - m_firstSound) / std::max(total, 1.0),
+    double start = 0, first = -1, last = 0;
+    for (const ExpectedEntry& entry : m_entries) {
+      if (entry.semitone) {
+        if (first < 0) first = start;
+        last = start + entry.length;
+      }
+      start += entry.length;
+    }
+    const double sounding = first < 0 ? start : last - first;
+    return std::clamp(static_cast<double>(m_lastSound - m_firstSound) / std::max(sounding, 1.0),
                       SlowestFramesPerSixteenth, FastestFramesPerSixteenth);
   }
 
@@ -196,7 +211,7 @@ class Follower {
     const std::size_t count = m_entries.size();
     m_layers.assign(count + 1, {});
     const double reach = BandSixteenths * bandTau + BandFrames;
-    double start = 0;
+    double start = -firstNoteStart();
     for (std::size_t i = 0; i <= count; ++i) {
       const double centre = static_cast<double>(m_firstSound) + start * bandTau;
       Layer& layer = m_layers[i];
@@ -208,6 +223,20 @@ class Follower {
       layer.back.assign(layer.hi - layer.lo + 1, {});
       if (i < count) start += m_entries[i].length;
     }
+  }
+
+  // Whether entry `i` is a rest before the first note or after the last:
+  // the recording's own silence, which may be as long as it likes.
+  bool outsideNotes(std::size_t i) const { return i < m_firstNote || i > m_lastNote; }
+
+  // Where the first note starts, in sixteenths: the first sound is heard there.
+  double firstNoteStart() const {
+    double start = 0;
+    for (const ExpectedEntry& entry : m_entries) {
+      if (entry.semitone) return start;
+      start += entry.length;
+    }
+    return 0;
   }
 
   // A note of `sixteenths` over frames [a, b): its sound, then the gap the
@@ -224,6 +253,14 @@ class Follower {
     return sound + ending + InnerAttackCost * inner;
   }
   double restSum(std::size_t a, std::size_t b) const { return m_restPrefix[b] - m_restPrefix[a]; }
+  // The average cost of frames [a, b) for a note of `semitone` (none for a rest).
+  double misfit(int semitone, std::size_t a, std::size_t b) const {
+    if (b <= a) return 0;
+    const auto p = static_cast<std::size_t>(semitone);
+    const double sum = semitone >= 0 ? m_notePrefix[b * SemitoneCount + p] - m_notePrefix[a * SemitoneCount + p]
+                                     : restSum(a, b);
+    return sum / static_cast<double>(b - a);
+  }
   // Frames that are silent or still sound `semitone`.
   double endingSum(int semitone, std::size_t a, std::size_t b) const {
     const auto p = static_cast<std::size_t>(semitone);
@@ -331,7 +368,8 @@ class Follower {
     for (std::size_t a = layer.lo; a <= layer.hi; ++a) {
       const float here = layer.at(a);
       if (!(here < Infinite)) continue;
-      relax(i + 1, a, here + LeftOutCost, from(a, FollowedKind::NotHeard, -1, entry.lengthIndex, 1));
+      relax(i + 1, a, here + (outsideNotes(i) ? 0 : LeftOutCost),
+            from(a, FollowedKind::NotHeard, -1, entry.lengthIndex, 1));
       if (!entry.semitone) {
         for (const auto& [length, cost] : lengths)
           playRest(i + 1, a, here + cost, LengthSixteenths(length), i > 0 ? m_entries[i - 1].semitone : std::nullopt,
@@ -398,6 +436,7 @@ class Follower {
       step.lengthIndex = back.lengthIndex;
       step.firstFrame = back.from;
       step.endFrame = t;
+      step.misfit = misfit(back.semitone, back.from, t);
       steps.push_back(step);
       layerIndex -= back.layers;
       t = back.from;
@@ -415,6 +454,8 @@ class Follower {
   std::vector<double> m_onsetPrefix;
   std::vector<float> m_attack;
   std::vector<Layer> m_layers;
+  std::size_t m_firstNote = static_cast<std::size_t>(-1);  // none: every entry a rest
+  std::size_t m_lastNote = 0;
   std::size_t m_firstSound = 0;
   std::size_t m_lastSound = 0;
   double m_tau = 1;

@@ -34,6 +34,7 @@ struct FollowedStep {
   std::int16_t lengthIndex = 0;  // and its length by LengthTable
   std::size_t firstFrame = 0;   // the frames it sounds, [firstFrame, endFrame)
   std::size_t endFrame = 0;
+  double misfit = 0;  // 0-1: how badly its semitone or silence fits its frames, on the average
 };
 
 struct FollowedPlaying {

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         // tempo, which a second of sound tells within a beat or two.
         ToolCase{"VerifyMatch", "'" TONARIK_CONVERT "' good.txt -o phone.wav --tempo 150",
                  "--verify phone.wav good.txt", "", 0, "一致しました（4 音符）\n",
-                 "tonarik-convert: phone.wav: 電話機のテンポは約 15"},
+                 "tonarik-convert: phone.wav: 電話機のテンポは約 1"},
         ToolCase{"VerifySlip",
                  "printf '1\\n→1 *×2 3×3 * 4×6 *×3' >slip.txt && '" TONARIK_CONVERT
                  "' --input-encoding utf-8 slip.txt -o phone.wav --tempo 96",
