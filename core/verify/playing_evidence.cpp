@@ -19,10 +19,10 @@ constexpr double SilenceDb = -120;
 // own period, where a period of an octave or a twelfth higher that fits
 // as well means the semitone is only a multiple of the true period.
 constexpr double PeriodSpreadSemitones = 0.7;
-constexpr double FitDifference = 0.2;       // YIN's normalised difference that fits not at all
-constexpr double HigherPeriodFits = 0.2;    // a higher period under this fits: the semitone is its multiple
-constexpr double VoicedPeriodicity = 0.5;   // the tracker's period counts from here
-constexpr double UnclearPitch = 0.3;  // 1 - the best normalised difference
+constexpr double FitDifference = 0.2;      // YIN's normalised difference that fits not at all
+constexpr double HigherPeriodFits = 0.2;   // a higher period under this fits: the semitone is its multiple
+constexpr double VoicedPeriodicity = 0.5;  // the tracker's period counts from here
+constexpr double UnclearPitch = 0.3;       // 1 - the best normalised difference
 constexpr double ClearPitch = 0.6;
 // A quiet frame inside a note: where the tone holds until the next note
 // (a chip's square or sine, a square lead), it tells that the note ended
@@ -213,7 +213,8 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
       observed.resize(frame + 1, false);
       clarity.resize(frame + 1, 0.0f);
     }
-    clarity[frame] = static_cast<float>(1 - FitsByDifference(normalised, rate, &differenceCosts[frame * SemitoneCount]));
+    clarity[frame] =
+        static_cast<float>(1 - FitsByDifference(normalised, rate, &differenceCosts[frame * SemitoneCount]));
     observed[frame] = true;
   };
   const std::vector<PitchFrame> frames = TrackPitch(audio.samples, audio.sampleRate, settings, tracking, observe);
@@ -230,7 +231,8 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
   for (const PitchFrame& frame : frames) levels.push_back(frame.levelDb);
   const double noise = Percentile(levels, NoisePercentile);
   const double melody = Percentile(levels, MelodyPercentile);
-  const double gate = std::min(std::max(noise + GateOverNoiseDb, melody - GateUnderMelodyDb), melody - GateLeastUnderMelodyDb);
+  const double gate =
+      std::min(std::max(noise + GateOverNoiseDb, melody - GateUnderMelodyDb), melody - GateLeastUnderMelodyDb);
 
   evidence.onsets = Onsets(audio.samples, audio.sampleRate, frames, gate);
   evidence.noteCosts.assign(frames.size() * SemitoneCount, 0.0f);

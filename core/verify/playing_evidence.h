@@ -23,8 +23,8 @@ struct PlayingEvidence {
   // frame for the semitones from C3, row by row.
   std::vector<float> noteCosts;
   std::vector<float> restCosts;
-  std::vector<float> onsets;    // 0-1: how sharply a sound starts at the frame
-  std::vector<float> loudness;  // 0 (at the noise) to 1 (well above it)
+  std::vector<float> onsets;     // 0-1: how sharply a sound starts at the frame
+  std::vector<float> loudness;   // 0 (at the noise) to 1 (well above it)
   std::size_t voicedFrames = 0;  // loud frames with a clear period: the melody's share of the recording
 
   std::size_t frames() const { return restCosts.size(); }

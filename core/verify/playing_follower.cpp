@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "note_values.h"
+#include "playing_frame_sums.h"
 
 namespace tonarik {
 namespace {
@@ -16,11 +17,11 @@ namespace {
 // The costs are in frames of a wrong note: a slip must explain some frames
 // of sound better than the entry as written does before it is named, and
 // a note heard slightly off or a little long never is.
-constexpr float PressSlipCost = 4;   // another press count on the entry's key
-constexpr float OtherKeyCost = 6;    // another key a semitone or a tone away
-constexpr float StarSlipCost = 6;    // a star more or less
+constexpr float PressSlipCost = 4;    // another press count on the entry's key
+constexpr float OtherKeyCost = 6;     // another key a semitone or a tone away
+constexpr float StarSlipCost = 6;     // a star more or less
 constexpr float OtherLengthCost = 3;  // more, for a length further off
-constexpr float JoinedSlipCost = 5;  // a → left out
+constexpr float JoinedSlipCost = 5;   // a → left out
 constexpr float LeftOutCost = 6;
 constexpr float DoubledCost = 5;
 // A length against the written one costs this times the square of how far
@@ -36,12 +37,7 @@ constexpr double LengthSpreadShare = 0.03;
 // own attack.
 constexpr double GapShare = 1.0 / 16;
 constexpr double InnerAttackCost = 1;
-// A note ringing on past its length, into a rest or the recording's end,
-// costs this for each loud frame: less than a sound where silence should
-// be, more than the note's own sound.
-constexpr float RingingCost = 0.3f;
 constexpr std::size_t OwnAttackFrames = 4;
-constexpr std::size_t AttackReach = 3;  // frames either side of a note's start
 // A length is looked for between these shares of its written length.
 constexpr double ShortestShare = 0.55;
 constexpr double LongestShare = 1.6;
@@ -88,34 +84,12 @@ struct Layer {
 class Follower {
  public:
   Follower(std::span<const ExpectedEntry> entries, const PlayingEvidence& evidence)
-      : m_entries(entries), m_evidence(evidence), m_frames(evidence.frames()) {
+      : m_entries(entries), m_evidence(evidence), m_sums(evidence), m_frames(evidence.frames()) {
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].semitone) {
         m_firstNote = std::min(m_firstNote, i);
         m_lastNote = i;
       }
-    m_notePrefix.assign((m_frames + 1) * SemitoneCount, 0);
-    m_endingPrefix.assign((m_frames + 1) * SemitoneCount, 0);
-    m_restPrefix.assign(m_frames + 1, 0);
-    m_onsetPrefix.assign(m_frames + 1, 0);
-    for (std::size_t t = 0; t < m_frames; ++t) {
-      const float rest = evidence.restCosts[t];
-      for (int p = 0; p < SemitoneCount; ++p) {
-        const float note = evidence.noteCost(t, p);
-        m_notePrefix[(t + 1) * SemitoneCount + p] = m_notePrefix[t * SemitoneCount + p] + note;
-        const float ringing = note + RingingCost * evidence.loudness[t];
-        m_endingPrefix[(t + 1) * SemitoneCount + p] = m_endingPrefix[t * SemitoneCount + p] + std::min(ringing, rest);
-      }
-      m_restPrefix[t + 1] = m_restPrefix[t] + rest;
-      m_onsetPrefix[t + 1] = m_onsetPrefix[t] + evidence.onsets[t];
-    }
-    m_attack.assign(m_frames + 1, 0);
-    for (std::size_t t = 0; t < m_frames; ++t) {
-      float best = evidence.onsets[t];
-      if (t > 0) best = std::max(best, evidence.onsets[t - 1]);
-      if (t + 1 < m_frames) best = std::max(best, evidence.onsets[t + 1]);
-      m_attack[t] = best;
-    }
   }
 
   // The first and last loud frames: where the melody sounds.
@@ -155,7 +129,7 @@ class Follower {
     placeLayers(bandFramesPerSixteenth);
     Layer& first = m_layers.front();
     for (std::size_t t = first.lo; t <= first.hi; ++t) {
-      first.at(t) = static_cast<float>(m_restPrefix[t]);  // the lead-in: silence before the first entry
+      first.at(t) = static_cast<float>(m_sums.rest(0, t));  // the lead-in: silence before the first entry
     }
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -173,17 +147,6 @@ class Follower {
     return width * static_cast<double>(m_entries.size() + 1);
   }
 
-  // Where the attack at frame `t` lies, between frames: the centre of its
-  // onset strengths nearby, or `t` where none is.
-  double attackCentre(std::size_t t) const {
-    double weight = 0, sum = 0;
-    for (std::size_t u = t > AttackReach ? t - AttackReach : 0; u <= t + AttackReach && u < m_frames; ++u) {
-      weight += m_evidence.onsets[u];
-      sum += m_evidence.onsets[u] * static_cast<double>(u);
-    }
-    return weight > 0.5 ? sum / weight : static_cast<double>(t);
-  }
-
   // What the last path cost.
   double cost() const { return m_cost; }
 
@@ -196,7 +159,7 @@ class Follower {
     double n = 0, sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
     for (const FollowedStep& step : steps) {
       if (step.kind == FollowedKind::AsWritten && step.semitone && step.firstFrame > 0) {
-        const double y = attackCentre(step.firstFrame);
+        const double y = m_sums.attackCentre(step.firstFrame);
         n += 1, sumX += at, sumY += y, sumXX += at * at, sumXY += at * y;
       }
       if (step.kind != FollowedKind::NotHeard) at += LengthSixteenths(step.lengthIndex);
@@ -243,28 +206,12 @@ class Follower {
   // phone leaves before the next note, which may be silent or ring on, and
   // no attack inside it.
   double noteSum(int semitone, int sixteenths, std::size_t a, std::size_t b) const {
-    const std::size_t gap = std::min(b - a - 1, static_cast<std::size_t>(std::lround(sixteenths * m_tau * GapShare)) + 1);
+    const std::size_t gap =
+        std::min(b - a - 1, static_cast<std::size_t>(std::lround(sixteenths * m_tau * GapShare)) + 1);
     const std::size_t end = b - gap;
-    const std::size_t p = static_cast<std::size_t>(semitone);
-    const double sound = m_notePrefix[end * SemitoneCount + p] - m_notePrefix[a * SemitoneCount + p];
-    const double ending = m_endingPrefix[b * SemitoneCount + p] - m_endingPrefix[end * SemitoneCount + p];
     const std::size_t innerFrom = std::min(end, a + OwnAttackFrames);
-    const double inner = end > innerFrom ? m_onsetPrefix[end] - m_onsetPrefix[innerFrom] : 0;
-    return sound + ending + InnerAttackCost * inner;
-  }
-  double restSum(std::size_t a, std::size_t b) const { return m_restPrefix[b] - m_restPrefix[a]; }
-  // The average cost of frames [a, b) for a note of `semitone` (none for a rest).
-  double misfit(int semitone, std::size_t a, std::size_t b) const {
-    if (b <= a) return 0;
-    const auto p = static_cast<std::size_t>(semitone);
-    const double sum = semitone >= 0 ? m_notePrefix[b * SemitoneCount + p] - m_notePrefix[a * SemitoneCount + p]
-                                     : restSum(a, b);
-    return sum / static_cast<double>(b - a);
-  }
-  // Frames that are silent or still sound `semitone`.
-  double endingSum(int semitone, std::size_t a, std::size_t b) const {
-    const auto p = static_cast<std::size_t>(semitone);
-    return m_endingPrefix[b * SemitoneCount + p] - m_endingPrefix[a * SemitoneCount + p];
+    const double inner = end > innerFrom ? m_sums.onsets(innerFrom, end) : 0;
+    return m_sums.note(semitone, a, end) + m_sums.ending(semitone, end, b) + InnerAttackCost * inner;
   }
 
   float lengthCost(std::size_t frames, int sixteenths) const {
@@ -288,7 +235,7 @@ class Follower {
   }
 
   float attackCost(std::size_t a, bool repeat) const {
-    return (repeat ? RepeatAttackCost : ChangeAttackCost) * (1 - m_attack[a]);
+    return (repeat ? RepeatAttackCost : ChangeAttackCost) * (1 - m_sums.attack(a));
   }
 
   bool repeatsBefore(std::size_t i) const {
@@ -345,7 +292,7 @@ class Follower {
       const std::size_t b = a + d;
       if (b > target.hi) break;
       if (b < target.lo) continue;
-      const double silence = ringing ? endingSum(*ringing, a, b) : restSum(a, b);
+      const double silence = ringing ? m_sums.ending(*ringing, a, b) : m_sums.rest(a, b);
       relax(to, b, base + lengthCost(d, sixteenths) + static_cast<float>(silence), back);
     }
   }
@@ -401,8 +348,7 @@ class Follower {
                       static_cast<std::int8_t>(entry.semitone.value_or(-1)),
                       static_cast<std::int8_t>(entry.lengthIndex), 0};
       if (entry.semitone)
-        playNote(i, a, here + DoubledCost + attackCost(a, true), *entry.semitone,
-                 static_cast<int>(entry.length), back);
+        playNote(i, a, here + DoubledCost + attackCost(a, true), *entry.semitone, static_cast<int>(entry.length), back);
       else
         playRest(i, a, here + DoubledCost, static_cast<int>(entry.length), std::nullopt, back);
     }
@@ -417,7 +363,7 @@ class Follower {
     for (std::size_t t = last.lo; t <= last.hi; ++t) {
       const Back& ending = last.back[t - last.lo];
       const bool rings = ending.kind != FollowedKind::NotHeard && ending.semitone >= 0;
-      const double tail = rings ? endingSum(ending.semitone, t, m_frames) : restSum(t, m_frames);
+      const double tail = rings ? m_sums.ending(ending.semitone, t, m_frames) : m_sums.rest(t, m_frames);
       const float total = last.cost[t - last.lo] + static_cast<float>(tail);
       if (total < best) best = total, end = t;
     }
@@ -436,7 +382,7 @@ class Follower {
       step.lengthIndex = back.lengthIndex;
       step.firstFrame = back.from;
       step.endFrame = t;
-      step.misfit = misfit(back.semitone, back.from, t);
+      step.misfit = m_sums.misfit(back.semitone, back.from, t);
       steps.push_back(step);
       layerIndex -= back.layers;
       t = back.from;
@@ -447,12 +393,8 @@ class Follower {
 
   std::span<const ExpectedEntry> m_entries;
   const PlayingEvidence& m_evidence;
+  PlayingFrameSums m_sums;
   std::size_t m_frames;
-  std::vector<double> m_notePrefix;
-  std::vector<double> m_endingPrefix;
-  std::vector<double> m_restPrefix;
-  std::vector<double> m_onsetPrefix;
-  std::vector<float> m_attack;
   std::vector<Layer> m_layers;
   std::size_t m_firstNote = static_cast<std::size_t>(-1);  // none: every entry a rest
   std::size_t m_lastNote = 0;

@@ -29,10 +29,10 @@ enum class FollowedKind : std::uint8_t {
 
 struct FollowedStep {
   FollowedKind kind = FollowedKind::AsWritten;
-  std::size_t entry = 0;        // the entry played (for Joined the second of the two)
-  std::optional<int> semitone;  // what was heard: the semitone of a note,
+  std::size_t entry = 0;         // the entry played (for Joined the second of the two)
+  std::optional<int> semitone;   // what was heard: the semitone of a note,
   std::int16_t lengthIndex = 0;  // and its length by LengthTable
-  std::size_t firstFrame = 0;   // the frames it sounds, [firstFrame, endFrame)
+  std::size_t firstFrame = 0;    // the frames it sounds, [firstFrame, endFrame)
   std::size_t endFrame = 0;
   double misfit = 0;  // 0-1: how badly its semitone or silence fits its frames, on the average
 };

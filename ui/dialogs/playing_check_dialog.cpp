@@ -199,8 +199,8 @@ void PlayingCheckDialog::checkRecording(std::vector<float> samples, int sampleRa
   notes.reserve(m_reading.entries.size());
   for (const CodeEntry& entry : m_reading.entries) notes.push_back(entry.note);
   std::optional<Expected<PlayingComparison, std::string>> checked;
-  const bool finished = RunWithProgress(this, Title, AnalysingLabel,
-                                        [&](const ProgressReport& report) { checked = CheckPlaying(notes, audio, report); });
+  const bool finished = RunWithProgress(
+      this, Title, AnalysingLabel, [&](const ProgressReport& report) { checked = CheckPlaying(notes, audio, report); });
   if (!finished || !checked) {
     m_status->setText(CancelledStatus);
     return;
