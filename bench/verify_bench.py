@@ -4,9 +4,10 @@ entry and its kind, and with no slip how often it says 一致しました; and h
 much faster than real time the analysis runs. With ANCHOR (another build of
 tonarik-convert) each render is checked by both, in the same run.
 
-Usage: verify_bench.py TONARIK_CONVERT [RENDERS_PER_CELL [SEED [SOUNDS [ANCHOR]]]],
-SOUNDS a comma-separated list of OWN_TIMBRES and GM_SOUNDS (all by default).
-Renders are made and checked in parallel; the speed is each check's own time.
+Usage: verify_bench.py TONARIK_CONVERT [RENDERS_PER_CELL [SEED [SOUNDS [ANCHOR [JOBS]]]]],
+SOUNDS a comma-separated list of OWN_TIMBRES and GM_SOUNDS (all by default),
+ANCHOR - for none. Renders are made and checked JOBS at a time (all cores by
+default); the speed is each check's own time, so measure it with JOBS 1.
 """
 
 import collections
@@ -67,7 +68,8 @@ def table(cells, sounds, which):
 
 
 def main():
-    tools = [sys.argv[1]] + ([sys.argv[5]] if len(sys.argv) > 5 else [])
+    tools = [sys.argv[1]] + ([sys.argv[5]] if len(sys.argv) > 5 and sys.argv[5] != "-" else [])
+    jobs_at_once = int(sys.argv[6]) if len(sys.argv) > 6 else os.cpu_count()
     per_cell = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     sounds = sys.argv[4].split(",") if len(sys.argv) > 4 else SOUNDS
@@ -75,7 +77,7 @@ def main():
     cells = collections.defaultdict(lambda: [0, 0, 0])
     audio_seconds = 0.0
     analysis_seconds = [0.0] * len(tools)
-    with multiprocessing.Pool(os.cpu_count()) as pool:
+    with multiprocessing.Pool(jobs_at_once) as pool:
         for sound, slip, seconds, results in pool.imap_unordered(one_render, jobs):
             audio_seconds += seconds
             for which, (named, kind, spent) in enumerate(results):
@@ -90,7 +92,7 @@ def main():
         print("%s:" % tool)
         table(cells, sounds, which)
         print("%.0f s of recordings analysed in %.1f s: %.0f× real time (the whole process, %d at a time)"
-              % (audio_seconds, analysis_seconds[which], audio_seconds / analysis_seconds[which], os.cpu_count()))
+              % (audio_seconds, analysis_seconds[which], audio_seconds / analysis_seconds[which], jobs_at_once))
 
 
 if __name__ == "__main__":
