@@ -28,14 +28,15 @@ constexpr double ClearPitch = 0.6;
 // (a chip's square or sine, a square lead), it tells that the note ended
 // early; where it dies away (a music box, a vibraphone, a celesta), it
 // tells nothing. A held tone falls by less than HeldDropDb in the first
-// 100 ms after its attack, a dying one by DyingDropDb or more (the
-// General MIDI sounds fall by 2-6 dB, the chip's by 0.1).
-constexpr double HeldQuietCost = 0.4;
+// 250 ms after its attack, a dying one by DyingDropDb or more (on our
+// renders the chip's timbres fall by at most 1.3 dB, a beating square lead
+// by 3, a music box, a vibraphone or a celesta by 3.4-11).
+constexpr double HeldQuietCost = 0.7;
 constexpr double DyingQuietCost = 0.05;
-constexpr double HeldDropDb = 0.5;
-constexpr double DyingDropDb = 2.5;
+constexpr double HeldDropDb = 2.5;
+constexpr double DyingDropDb = 3.3;
 constexpr std::size_t PeakFrames = 4;
-constexpr std::size_t DecayFrames = 10;
+constexpr std::size_t DecayFrames = 25;
 constexpr std::array<int, 3> HigherPeriods = {12, 19, 24};
 
 // The level: the noise is what the quietest frames have, the melody what
@@ -151,10 +152,10 @@ std::vector<float> Onsets(std::span<const float> samples, int rate, const std::v
   return onsets;
 }
 
-// The cost of a quiet frame inside a note for this recording's tone: how
-// far the level falls in the first 100 ms after each attack, the median
-// over the notes that last so long.
-double QuietNoteCost(const std::vector<PitchFrame>& frames, const std::vector<float>& onsets) {
+// How far this recording's tone holds (1) or dies away (0): how far the
+// level falls in the first 250 ms after each attack, the median over the
+// notes that last so long.
+double HowHeld(const std::vector<PitchFrame>& frames, const std::vector<float>& onsets) {
   std::vector<double> drops;
   std::optional<std::size_t> attack;
   bool inAttack = false;
@@ -172,11 +173,10 @@ double QuietNoteCost(const std::vector<PitchFrame>& frames, const std::vector<fl
     attack = t;
   }
   if (attack) measure(*attack, frames.size());
-  if (drops.empty()) return HeldQuietCost;
+  if (drops.empty()) return 1;
   const auto middle = drops.begin() + static_cast<std::ptrdiff_t>(drops.size() / 2);
   std::nth_element(drops.begin(), middle, drops.end());
-  const double held = std::clamp((DyingDropDb - *middle) / (DyingDropDb - HeldDropDb), 0.0, 1.0);
-  return DyingQuietCost + held * (HeldQuietCost - DyingQuietCost);
+  return std::clamp((DyingDropDb - *middle) / (DyingDropDb - HeldDropDb), 0.0, 1.0);
 }
 
 }  // namespace
@@ -236,7 +236,8 @@ Expected<PlayingEvidence, std::string> HearPlayingEvidence(const MonoAudio& audi
 
   evidence.onsets = Onsets(audio.samples, audio.sampleRate, frames, gate);
   evidence.noteCosts.assign(frames.size() * SemitoneCount, 0.0f);
-  const double quietNoteCost = QuietNoteCost(frames, evidence.onsets);
+  evidence.held = HowHeld(frames, evidence.onsets);
+  const double quietNoteCost = DyingQuietCost + evidence.held * (HeldQuietCost - DyingQuietCost);
   evidence.restCosts.assign(frames.size(), 0);
   evidence.loudness.assign(frames.size(), 0);
   for (std::size_t t = 0; t < frames.size(); ++t) {

@@ -26,6 +26,9 @@ struct PlayingEvidence {
   std::vector<float> onsets;     // 0-1: how sharply a sound starts at the frame
   std::vector<float> loudness;   // 0 (at the noise) to 1 (well above it)
   std::size_t voicedFrames = 0;  // loud frames with a clear period: the melody's share of the recording
+  // 1 for a tone that holds until the next note (a chip's square or sine),
+  // 0 for one that dies away after its attack (a music box, a bell).
+  double held = 1;
 
   std::size_t frames() const { return restCosts.size(); }
   float noteCost(std::size_t frame, int semitone) const {

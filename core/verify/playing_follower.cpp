@@ -34,9 +34,11 @@ constexpr double LengthSpreadShare = 0.03;
 // The phone ends each note a sixteenth of its length early (the tail may
 // ring on in the room); an attack inside a note's sound costs this much
 // for each frame of it (one attack is some four frames), past the note's
-// own attack.
+// own attack. A held tone may beat, its level rising as sharply as an
+// attack several times a second: there an attack tells less.
 constexpr double GapShare = 1.0 / 16;
-constexpr double InnerAttackCost = 1;
+constexpr double HeldInnerAttackCost = 0.3;
+constexpr double DyingInnerAttackCost = 1;
 constexpr std::size_t OwnAttackFrames = 4;
 // A length is looked for between these shares of its written length.
 constexpr double ShortestShare = 0.55;
@@ -84,7 +86,8 @@ struct Layer {
 class Follower {
  public:
   Follower(std::span<const ExpectedEntry> entries, const PlayingEvidence& evidence)
-      : m_entries(entries), m_evidence(evidence), m_sums(evidence), m_frames(evidence.frames()) {
+      : m_entries(entries), m_evidence(evidence), m_sums(evidence), m_frames(evidence.frames()),
+        m_innerAttackCost(DyingInnerAttackCost + evidence.held * (HeldInnerAttackCost - DyingInnerAttackCost)) {
     for (std::size_t i = 0; i < entries.size(); ++i)
       if (entries[i].semitone) {
         m_firstNote = std::min(m_firstNote, i);
@@ -211,7 +214,7 @@ class Follower {
     const std::size_t end = b - gap;
     const std::size_t innerFrom = std::min(end, a + OwnAttackFrames);
     const double inner = end > innerFrom ? m_sums.onsets(innerFrom, end) : 0;
-    return m_sums.note(semitone, a, end) + m_sums.ending(semitone, end, b) + InnerAttackCost * inner;
+    return m_sums.note(semitone, a, end) + m_sums.ending(semitone, end, b) + m_innerAttackCost * inner;
   }
 
   float lengthCost(std::size_t frames, int sixteenths) const {
@@ -395,6 +398,7 @@ class Follower {
   const PlayingEvidence& m_evidence;
   PlayingFrameSums m_sums;
   std::size_t m_frames;
+  double m_innerAttackCost;
   std::vector<Layer> m_layers;
   std::size_t m_firstNote = static_cast<std::size_t>(-1);  // none: every entry a rest
   std::size_t m_lastNote = 0;
