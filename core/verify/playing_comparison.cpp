@@ -43,6 +43,9 @@ void Explain(const FollowedStep& step, const std::vector<ExpectedEntry>& expecte
     case FollowedKind::NotHeard:
       add(DifferenceKind::NotHeard, std::u16string(entry.semitone ? NoteMissing : RestMissing));
       break;
+    case FollowedKind::Extra:
+      add(DifferenceKind::Extra, std::u16string(ExtraNote));
+      break;
     case FollowedKind::Doubled:
       add(DifferenceKind::Doubled, std::u16string(entry.semitone ? NoteTwice : RestTwice));
       break;

@@ -24,6 +24,8 @@ constexpr float OtherLengthCost = 3;  // more, for a length further off
 constexpr float JoinedSlipCost = 5;   // a → left out
 constexpr float LeftOutCost = 6;
 constexpr float DoubledCost = 5;
+constexpr float ExtraCost = 8;  // a note of the code's own is likelier than one it lacks
+constexpr std::array<std::int16_t, 4> ExtraLengths = {3, 2, 1, 0};  // a sixteenth to a quarter, by LengthTable
 // A length against the written one costs this times the square of how far
 // it is off, in frames over its spread: a frame and a half, and 3 % of the
 // length. A boundary strays by a frame or two whatever the length, so a
@@ -137,7 +139,10 @@ class Follower {
     const std::size_t count = m_entries.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (keepGoing && i % 16 == 0 && !keepGoing()) return {};
-      if (i > 0) relaxDoubled(i);
+      if (i > 0) {
+        relaxDoubled(i);
+        relaxExtra(i);
+      }
       extend(i);
     }
     relaxDoubled(count);
@@ -357,6 +362,32 @@ class Follower {
     }
   }
 
+  // A note the code does not have before entry `i`, from any frame of
+  // layer i: its semitone the one that fits its middle best, its length
+  // a sixteenth to a quarter.
+  void relaxExtra(std::size_t i) {
+    Layer& layer = m_layers[i];
+    for (std::size_t a = layer.lo; a <= layer.hi; ++a) {
+      const float here = layer.at(a);
+      const FollowedKind before = layer.back[a - layer.lo].kind;
+      if (!(here < Infinite) || before == FollowedKind::Doubled || before == FollowedKind::Extra) continue;
+      for (const std::int16_t length : ExtraLengths) {
+        const int sixteenths = LengthSixteenths(length);
+        for (std::size_t d = shortest(sixteenths), end = longest(sixteenths); d <= end; ++d) {
+          const std::size_t b = a + d;
+          if (b > layer.hi) break;
+          const int semitone = m_sums.bestSemitone(a + d / 2);
+          const Back back{static_cast<std::uint32_t>(a), FollowedKind::Extra, static_cast<std::int8_t>(semitone),
+                          static_cast<std::int8_t>(length), 0};
+          relax(i, b,
+                here + ExtraCost + attackCost(a, false) + lengthCost(d, sixteenths) +
+                    static_cast<float>(noteSum(semitone, sixteenths, a, b)),
+                back);
+        }
+      }
+    }
+  }
+
   std::vector<FollowedStep> path() {
     const Layer& last = m_layers.back();
     float best = Infinite;
@@ -380,7 +411,9 @@ class Follower {
       const Back& back = layer.back[t - layer.lo];
       FollowedStep step;
       step.kind = back.kind;
-      step.entry = layerIndex - 1;  // a doubled entry is the one before the layer, a joined one the second
+      // A doubled entry is the one before the layer, a joined one the
+      // second, an extra note is before the layer's entry.
+      step.entry = back.kind == FollowedKind::Extra ? layerIndex : layerIndex - 1;
       if (back.semitone >= 0) step.semitone = back.semitone;
       step.lengthIndex = back.lengthIndex;
       step.firstFrame = back.from;

@@ -25,6 +25,7 @@ enum class FollowedKind : std::uint8_t {
   Joined,     // the entry and the one before it as one note of their presses together
   NotHeard,   // left out
   Doubled,    // the entry before this step played once more
+  Extra,      // a note the code does not have, before the entry
 };
 
 struct FollowedStep {

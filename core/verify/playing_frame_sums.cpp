@@ -33,6 +33,10 @@ PlayingFrameSums::PlayingFrameSums(const PlayingEvidence& evidence)
     m_rest[t + 1] = m_rest[t] + rest;
     m_onsets[t + 1] = m_onsets[t] + evidence.onsets[t];
   }
+  m_best.assign(m_frames + 1, 0);
+  for (std::size_t t = 0; t < m_frames; ++t)
+    for (int p = 1; p < SemitoneCount; ++p)
+      if (evidence.noteCost(t, p) < evidence.noteCost(t, m_best[t])) m_best[t] = p;
   m_attack.assign(m_frames + 1, 0);
   for (std::size_t t = 0; t < m_frames; ++t) {
     float strongest = evidence.onsets[t];

@@ -29,6 +29,9 @@ class PlayingFrameSums {
   // average, 0-1.
   double misfit(int semitone, std::size_t a, std::size_t b) const;
 
+  // The semitone that fits frame `t` best.
+  int bestSemitone(std::size_t t) const { return m_best[t]; }
+
   // The strongest onset at frame `t` or next to it, 0-1.
   float attack(std::size_t t) const { return m_attack[t]; }
   // Where the attack at frame `t` lies, between frames: the centre of the
@@ -43,6 +46,7 @@ class PlayingFrameSums {
   std::vector<double> m_onsets;
   std::vector<float> m_onsetAt;
   std::vector<float> m_attack;
+  std::vector<int> m_best;
 };
 
 }  // namespace tonarik

@@ -12,7 +12,6 @@ constexpr std::u16string_view PressedInstead = u" のところを ";
 constexpr std::u16string_view PressedEnd = u" と押したようです";
 constexpr std::u16string_view StarMissing = u"* が一つ足りないようです";
 constexpr std::u16string_view StarOver = u"* が一つ多いようです";
-constexpr std::u16string_view OutOfRange = u"この音符が電話機の音域の外の高さに聞こえます";
 constexpr std::u16string_view LengthHeardLead = u"長さが";
 constexpr std::u16string_view LengthHeardMiddle = u"に聞こえます（コードは";
 constexpr std::u16string_view LengthHeardEnd = u"）";
@@ -34,7 +33,6 @@ std::u16string PitchMessage(const ExpectedEntry& entry, int heard) {
   for (int presses = 1; presses <= PressCycle(entry.pitchIndex) && pressed.empty(); ++presses)
     if (SemitoneOfPresses(entry.pitchIndex, presses) == heard) pressed = KeyText(entry.key, presses);
   if (pressed.empty()) {
-    if (heard < 0 || heard >= SemitoneCount) return std::u16string(OutOfRange);
     const CodeNote note = NoteAtSemitone(heard, 0);
     pressed = KeyText(note.pitchIndex + 1, ExpectedEntries({&note, 1}).front().presses);
   }

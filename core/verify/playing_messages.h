@@ -18,8 +18,8 @@ inline constexpr std::u16string_view RestTwice = u"この休符を二度入れ�
 inline constexpr std::u16string_view ExtraNote = u"この音符の前に、コードにない音が聞こえます";
 
 // 「3×2 のところを 3×3 と押したようです」 for a note heard at `heard`
-// (from C3): the same key more or fewer times where one gives it, else
-// the key that does.
+// (from C3, one of the phone's semitones): the same key more or fewer
+// times where one gives it, else the key that does.
 std::u16string PitchMessage(const ExpectedEntry& entry, int heard);
 
 // 「* が一つ足りないようです」 or 「* が一つ多いようです」 when `heard` is a

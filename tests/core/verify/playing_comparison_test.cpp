@@ -74,6 +74,8 @@ std::vector<SlipCase> SlipCases() {
   std::vector<CodeNote> joined = Melody;
   joined.erase(joined.begin() + 7);
   joined[7] = {So, Sharp, Middle, Eighth};
+  std::vector<CodeNote> extra = Melody;
+  extra.insert(extra.begin() + 4, CodeNote{La, Natural, High, Eighth});
   std::vector<CodeNote> restLeft = Melody;
   restLeft.erase(restLeft.begin() + 6);
   return {
@@ -93,6 +95,7 @@ std::vector<SlipCase> SlipCases() {
       {"entry left out", left, 3, DifferenceKind::NotHeard, u"この音符が抜けています"},
       {"entry twice", twice, 10, DifferenceKind::Doubled, u"この音符を二度入れたようです"},
       {"rest left out", restLeft, 6, DifferenceKind::NotHeard, u"この休符が抜けています"},
+      {"a note the code lacks", extra, 4, DifferenceKind::Extra, u"この音符の前に、コードにない音が聞こえます"},
   };
 }
 
