@@ -10,21 +10,11 @@
 
 #include "note_values.h"
 #include "playing_frame_sums.h"
+#include "playing_slips.h"
 
 namespace tonarik {
 namespace {
 
-// The costs are in frames of a wrong note: a slip must explain some frames
-// of sound better than the entry as written does before it is named, and
-// a note heard slightly off or a little long never is.
-constexpr float PressSlipCost = 4;    // another press count on the entry's key
-constexpr float OtherKeyCost = 6;     // another key a semitone or a tone away
-constexpr float StarSlipCost = 6;     // a star more or less
-constexpr float OtherLengthCost = 3;  // more, for a length further off
-constexpr float JoinedSlipCost = 5;   // a → left out
-constexpr float LeftOutCost = 6;
-constexpr float DoubledCost = 5;
-constexpr float ExtraCost = 8;  // a note of the code's own is likelier than one it lacks
 constexpr std::array<std::int16_t, 4> ExtraLengths = {3, 2, 1, 0};  // a sixteenth to a quarter, by LengthTable
 // A length against the written one costs this times the square of how far
 // it is off, in frames over its spread: a frame and a half, and 3 % of the
@@ -114,15 +104,10 @@ class Follower {
   // the first note's start to the last note's end: rests before and after
   // them sound as the recording's own silence.
   double spanFramesPerSixteenth() const {
-    double start = 0, first = -1, last = 0;
-    for (const ExpectedEntry& entry : m_entries) {
-      if (entry.semitone) {
-        if (first < 0) first = start;
-        last = start + entry.length;
-      }
-      start += entry.length;
-    }
-    const double sounding = first < 0 ? start : last - first;
+    const ExpectedEntry& last = m_entries.back();
+    const double sounding = m_firstNote > m_lastNote
+                                ? last.start + last.length
+                                : m_entries[m_lastNote].start + m_entries[m_lastNote].length - firstNoteStart();
     return std::clamp(static_cast<double>(m_lastSound - m_firstSound) / std::max(sounding, 1.0),
                       SlowestFramesPerSixteenth, FastestFramesPerSixteenth);
   }
@@ -201,14 +186,7 @@ class Follower {
   bool outsideNotes(std::size_t i) const { return i < m_firstNote || i > m_lastNote; }
 
   // Where the first note starts, in sixteenths: the first sound is heard there.
-  double firstNoteStart() const {
-    double start = 0;
-    for (const ExpectedEntry& entry : m_entries) {
-      if (entry.semitone) return start;
-      start += entry.length;
-    }
-    return 0;
-  }
+  double firstNoteStart() const { return m_firstNote < m_entries.size() ? m_entries[m_firstNote].start : 0; }
 
   // A note of `sixteenths` over frames [a, b): its sound, then the gap the
   // phone leaves before the next note, which may be silent or ring on, and
@@ -250,36 +228,6 @@ class Follower {
     return i > 0 && m_entries[i].semitone && m_entries[i - 1].semitone == m_entries[i].semitone;
   }
 
-  // The semitones entry `i` may be heard as: as written, another press
-  // count of its key, a semitone or a tone off.
-  std::vector<std::pair<int, float>> pitchChoices(std::size_t i) const {
-    const ExpectedEntry& entry = m_entries[i];
-    std::vector<std::pair<int, float>> choices{{*entry.semitone, 0.0f}};
-    const auto add = [&](int semitone, float cost) {
-      if (semitone < 0 || semitone >= SemitoneCount) return;
-      for (const auto& [s, c] : choices)
-        if (s == semitone) return;
-      choices.emplace_back(semitone, cost);
-    };
-    for (int presses = 1; presses <= PressCycle(entry.pitchIndex); ++presses)
-      if (const auto semitone = SemitoneOfPresses(entry.pitchIndex, presses)) add(*semitone, PressSlipCost);
-    for (const int step : {-1, 1, -2, 2}) add(*entry.semitone + step, OtherKeyCost);
-    return choices;
-  }
-
-  // The lengths entry `i` may be heard as: as written, a star more or
-  // less, or any other.
-  std::vector<std::pair<std::int16_t, float>> lengthChoices(std::size_t i) const {
-    const std::int16_t written = m_entries[i].lengthIndex;
-    std::vector<std::pair<std::int16_t, float>> choices{{written, 0.0f}};
-    if (written > 0) choices.emplace_back(static_cast<std::int16_t>(written - 1), StarSlipCost);
-    const auto count = static_cast<std::int16_t>(note_values::LengthSixteenthsTable.size());
-    if (written + 1 < count) choices.emplace_back(static_cast<std::int16_t>(written + 1), StarSlipCost);
-    for (std::int16_t other = 0; other < count; ++other)
-      if (other < written - 1 || other > written + 1) choices.emplace_back(other, StarSlipCost + OtherLengthCost);
-    return choices;
-  }
-
   // A note of `semitone` and `sixteenths` from frame `a`, into layer `to`.
   void playNote(std::size_t to, std::size_t a, float base, int semitone, int sixteenths, const Back& back) {
     const Layer& target = m_layers[to];
@@ -314,8 +262,8 @@ class Follower {
       return Back{static_cast<std::uint32_t>(a), kind, static_cast<std::int8_t>(semitone),
                   static_cast<std::int8_t>(length), static_cast<std::uint8_t>(layers)};
     };
-    const auto pitches = entry.semitone ? pitchChoices(i) : std::vector<std::pair<int, float>>{};
-    const auto lengths = lengthChoices(i);
+    const auto pitches = entry.semitone ? PitchChoices(entry) : std::vector<std::pair<int, float>>{};
+    const auto lengths = LengthChoices(entry);
     const bool joins = i + 1 < m_entries.size() && entry.semitone && m_entries[i + 1].semitone &&
                        m_entries[i + 1].pitchIndex == entry.pitchIndex;
     const int joined =

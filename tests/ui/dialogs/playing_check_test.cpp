@@ -22,6 +22,7 @@
 #include "note_composer.h"
 #include "playing_check_dialog.h"
 #include "recording_services.h"
+#include "rendered_samples.h"
 #include "tone_renderer.h"
 #include "widget_lookup.h"
 
@@ -44,20 +45,12 @@ const std::vector<CodeNote> Tune = {{0, 0, 0, 0}, {1, 0, 0, 2}, {2, 0, 0, 2}, {3
 
 // The phone playing `notes` at 144, as the microphone hears it.
 std::vector<float> Played(const std::vector<CodeNote>& notes) {
-  std::vector<float> samples;
-  for (std::int16_t sample : tonarik::RenderAll(notes, {144, tonarik::Waveform::Square, Rate}))
-    samples.push_back(sample / 32768.0f);
-  return samples;
+  return tonarik::testing::RenderedSamples(notes, {144, tonarik::Waveform::Square, Rate});
 }
 
-std::vector<float> Silence(double seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * Rate)); }
+std::vector<float> Silence(double seconds) { return tonarik::testing::SilentSamples(seconds, Rate); }
 
-template <typename T>
-T& Child(QWidget& parent, const char* name) {
-  T* found = parent.findChild<T*>(QString::fromLatin1(name));
-  if (!found) qFatal("no %s", name);
-  return *found;
-}
+using tonarik::testing::ControlNamed;
 
 }  // namespace
 
@@ -94,19 +87,19 @@ class PlayingCheckTest : public QObject {
     QString verdict;
     QStringList items;
     WhenModal<PlayingCheckDialog> dialogShown([&](PlayingCheckDialog& dialog) {
-      Child<QPushButton>(dialog, "recordButton").click();
+      ControlNamed<QPushButton>(dialog, "recordButton").click();
       // Silence before the phone starts is no part of the recording; 3 s of
       // it after the melody end the recording.
       m_input.push(Silence(1.0));
       QTest::qWait(100);
-      waiting = Child<QLabel>(dialog, "statusLabel").text();
+      waiting = ControlNamed<QLabel>(dialog, "statusLabel").text();
       std::vector<float> heard = Played(slipped);
       const std::vector<float> after = Silence(3.2);
       heard.insert(heard.end(), after.begin(), after.end());
       m_input.push(heard);
-      QTRY_VERIFY_WITH_TIMEOUT(Child<QLabel>(dialog, "statusLabel").text().startsWith(u"違いが"_qs), 10000);
-      verdict = Child<QLabel>(dialog, "statusLabel").text();
-      auto& list = Child<QListWidget>(dialog, "differenceList");
+      QTRY_VERIFY_WITH_TIMEOUT(ControlNamed<QLabel>(dialog, "statusLabel").text().startsWith(u"違いが"_qs), 10000);
+      verdict = ControlNamed<QLabel>(dialog, "statusLabel").text();
+      auto& list = ControlNamed<QListWidget>(dialog, "differenceList");
       for (int row = 0; row < list.count(); ++row) items.append(list.item(row)->text());
       list.setCurrentRow(0);
       dialog.reject();
@@ -139,11 +132,11 @@ class PlayingCheckTest : public QObject {
     QString verdict;
     int listed = -1;
     WhenModal<PlayingCheckDialog> dialogShown([&](PlayingCheckDialog& dialog) {
-      before = Child<QLabel>(dialog, "statusLabel").text();
-      recordEnabled = Child<QPushButton>(dialog, "recordButton").isEnabled();
-      Child<QPushButton>(dialog, "fileButton").click();
-      verdict = Child<QLabel>(dialog, "statusLabel").text();
-      listed = Child<QListWidget>(dialog, "differenceList").count();
+      before = ControlNamed<QLabel>(dialog, "statusLabel").text();
+      recordEnabled = ControlNamed<QPushButton>(dialog, "recordButton").isEnabled();
+      ControlNamed<QPushButton>(dialog, "fileButton").click();
+      verdict = ControlNamed<QLabel>(dialog, "statusLabel").text();
+      listed = ControlNamed<QListWidget>(dialog, "differenceList").count();
       dialog.reject();
     });
     check();

@@ -20,6 +20,7 @@
 #include "modal_dialogs.h"
 #include "note_composer.h"
 #include "recording_services.h"
+#include "rendered_samples.h"
 #include "sing_in_dialog.h"
 #include "tone_renderer.h"
 #include "widget_lookup.h"
@@ -44,21 +45,14 @@ const std::vector<tonarik::CodeNote> Tune = {
 };
 
 std::vector<float> Sung(const std::vector<tonarik::CodeNote>& notes, int tempo) {
-  std::vector<float> samples;
-  for (std::int16_t sample : tonarik::RenderAll(notes, {tempo, tonarik::Waveform::Triangle, Rate}))
-    samples.push_back(sample / 32768.0f);
+  std::vector<float> samples = tonarik::testing::RenderedSamples(notes, {tempo, tonarik::Waveform::Triangle, Rate});
   samples.insert(samples.end(), Rate / 4, 0.0f);
   return samples;
 }
 
-std::vector<float> Silence(double seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * Rate)); }
+std::vector<float> Silence(double seconds) { return tonarik::testing::SilentSamples(seconds, Rate); }
 
-template <typename T>
-T& Child(QWidget& parent, const char* name) {
-  T* found = parent.findChild<T*>(QString::fromLatin1(name));
-  if (!found) qFatal("no %s", name);
-  return *found;
-}
+using tonarik::testing::ControlNamed;
 
 }  // namespace
 
@@ -111,9 +105,9 @@ class SingInTest : public QObject {
       QVERIFY(m_input.recording());
       // Heard before 録音: the meter moves, nothing is kept.
       m_input.push(Sung({{4, 0, 2, 0}}, 120));
-      QTRY_VERIFY(Child<QProgressBar>(dialog, "levelMeter").value() > 0);
-      meter = Child<QProgressBar>(dialog, "levelMeter").value();
-      Child<QPushButton>(dialog, "recordButton").click();
+      QTRY_VERIFY(ControlNamed<QProgressBar>(dialog, "levelMeter").value() > 0);
+      meter = ControlNamed<QProgressBar>(dialog, "levelMeter").value();
+      ControlNamed<QPushButton>(dialog, "recordButton").click();
       // Four clicks, a beat each at the playback tempo.
       QCOMPARE(m_output.starts, 1);
       m_output.advanceTo(Rate * 10);
@@ -123,11 +117,11 @@ class SingInTest : public QObject {
       const std::vector<float> tune = Sung(Tune, 120);
       heard.insert(heard.end(), tune.begin(), tune.end());
       m_input.push(heard);
-      QTRY_VERIFY(Child<QLabel>(dialog, "statusLabel").text().startsWith(u"録音しています"_qs));
-      Child<QPushButton>(dialog, "stopButton").click();
-      shownCode = Child<QPlainTextEdit>(dialog, "codeView").toPlainText();
-      dialogStatus = Child<QLabel>(dialog, "statusLabel").text();
-      Child<QPushButton>(dialog, "takeButton").click();
+      QTRY_VERIFY(ControlNamed<QLabel>(dialog, "statusLabel").text().startsWith(u"録音しています"_qs));
+      ControlNamed<QPushButton>(dialog, "stopButton").click();
+      shownCode = ControlNamed<QPlainTextEdit>(dialog, "codeView").toPlainText();
+      dialogStatus = ControlNamed<QLabel>(dialog, "statusLabel").text();
+      ControlNamed<QPushButton>(dialog, "takeButton").click();
     });
     ShownMessage shown;
     auto message = CatchMessage(shown);
@@ -153,15 +147,15 @@ class SingInTest : public QObject {
     QString dialogStatus;
     WhenModal<SingInDialog> sing([&](SingInDialog& dialog) {
       dialog.findChild<QWidget*>(u"automaticTempo"_qs)->setProperty("checked", true);
-      Child<QPushButton>(dialog, "recordButton").click();
+      ControlNamed<QPushButton>(dialog, "recordButton").click();
       std::vector<float> heard = Silence(2.0);
       const std::vector<float> tune = Sung(Tune, 90);
       heard.insert(heard.end(), tune.begin(), tune.end());
       m_input.push(heard);
-      QTRY_VERIFY(Child<QLabel>(dialog, "statusLabel").text().startsWith(u"録音しています"_qs));
-      Child<QPushButton>(dialog, "stopButton").click();
-      dialogStatus = Child<QLabel>(dialog, "statusLabel").text();
-      Child<QPushButton>(dialog, "closeButton").click();
+      QTRY_VERIFY(ControlNamed<QLabel>(dialog, "statusLabel").text().startsWith(u"録音しています"_qs));
+      ControlNamed<QPushButton>(dialog, "stopButton").click();
+      dialogStatus = ControlNamed<QLabel>(dialog, "statusLabel").text();
+      ControlNamed<QPushButton>(dialog, "closeButton").click();
     });
     singIn();
     QVERIFY(sing.seen());
@@ -175,12 +169,12 @@ class SingInTest : public QObject {
     QString dialogStatus;
     bool takeEnabled = true;
     WhenModal<SingInDialog> sing([&](SingInDialog& dialog) {
-      Child<QPushButton>(dialog, "recordButton").click();
+      ControlNamed<QPushButton>(dialog, "recordButton").click();
       m_input.push(Silence(4.0));
-      QTRY_VERIFY(Child<QLabel>(dialog, "statusLabel").text().startsWith(u"録音しています"_qs));
-      Child<QPushButton>(dialog, "stopButton").click();
-      dialogStatus = Child<QLabel>(dialog, "statusLabel").text();
-      takeEnabled = Child<QPushButton>(dialog, "takeButton").isEnabled();
+      QTRY_VERIFY(ControlNamed<QLabel>(dialog, "statusLabel").text().startsWith(u"録音しています"_qs));
+      ControlNamed<QPushButton>(dialog, "stopButton").click();
+      dialogStatus = ControlNamed<QLabel>(dialog, "statusLabel").text();
+      takeEnabled = ControlNamed<QPushButton>(dialog, "takeButton").isEnabled();
       dialog.reject();
     });
     singIn();
